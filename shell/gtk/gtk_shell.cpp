@@ -1,0 +1,167 @@
+#include "shell/gtk/gtk_shell.h"
+
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <csignal>
+
+#include "shell/gtk/gtk_native_window.h"
+#include "shell/gtk/gtk_webview.h"
+#include "shell/main_thread.h"
+
+namespace tolvane::shell::gtk {
+
+// What a GTK signal needs to find its way back to the shell.
+struct GtkShell::SignalTarget {
+  GtkShell* shell;
+  WindowId window;
+};
+
+Result<std::unique_ptr<Shell>> GtkShell::create(const ShellOptions& options) {
+  if (auto ok = require_main_thread(); !ok) return unexpected(ok.error());
+  // No argv: the product interprets no option, not even the toolkit's.
+  if (!gtk_init_check(nullptr, nullptr)) return unexpected(std::string("cannot open a display"));
+  return std::unique_ptr<Shell>(new GtkShell(options));
+}
+
+GtkShell::GtkShell(const ShellOptions& options)
+    : options_(options), events_([this] { g_main_loop_quit(loop_); }) {
+  // Process-wide names: set by the first shell only (GLib refuses a second).
+  static const bool named = [&] {
+    if (!options_.application_id.empty()) g_set_prgname(options_.application_id.c_str());
+    if (!options_.application_name.empty()) g_set_application_name(options_.application_name.c_str());
+    return true;
+  }();
+  (void)named;
+  loop_ = g_main_loop_new(nullptr, FALSE);
+  context_ = make_web_context(options_.application_id.empty() ? "tolvane" : options_.application_id);
+
+  // One idle source per batch; it holds only a weak reference, so a queue
+  // that is gone (or closed) is simply not drained.
+  queue_ = MainThreadQueue::create([this](std::weak_ptr<MainThreadQueue> weak) {
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+          auto* target = static_cast<std::pair<GtkShell*, std::weak_ptr<MainThreadQueue>>*>(data);
+          if (auto queue = target->second.lock()) target->first->events_.guarded([&] { queue->drain(); });
+          return G_SOURCE_REMOVE;
+        },
+        new std::pair<GtkShell*, std::weak_ptr<MainThreadQueue>>(this, std::move(weak)),
+        [](gpointer data) { delete static_cast<std::pair<GtkShell*, std::weak_ptr<MainThreadQueue>>*>(data); });
+  });
+
+  // A session ending or a terminal's interrupt asks the application to end.
+  int signals[] = {SIGTERM, SIGINT, SIGHUP};
+  for (int i = 0; i < 3; ++i)
+    signal_sources_[i] = g_unix_signal_add(
+        signals[i],
+        [](gpointer data) -> gboolean {
+          static_cast<GtkShell*>(data)->terminate();
+          return G_SOURCE_CONTINUE;
+        },
+        this);
+}
+
+GtkShell::~GtkShell() {
+  queue_->close();
+  for (unsigned source : signal_sources_)
+    if (source != 0) g_source_remove(source);
+  // Windows still open at exit outlive the shell; they must not call back.
+  for (auto& [id, native] : windows_)
+    for (gulong handler : native.signal_handlers) g_signal_handler_disconnect(native.window, handler);
+  g_object_unref(context_);
+  g_main_loop_unref(loop_);
+}
+
+Result<WindowId> GtkShell::create_window(const WindowAttributes& attributes) {
+  GtkWindow* window = make_native_window(attributes);
+  if (window == nullptr) return unexpected(std::string("the toolkit made no window"));
+  WindowId id = next_id_++;
+  windows_[id] = NativeWindow{window, nullptr, attributes.visible, {}};
+  events_.window_created(id, attributes.label);
+
+  auto free_target = [](gpointer data, GClosure*) { delete static_cast<SignalTarget*>(data); };
+  // The close button only asks; the window goes once nobody prevents it.
+  NativeWindow& native = windows_[id];
+  native.signal_handlers[0] = g_signal_connect_data(
+      window, "delete-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+        auto* target = static_cast<SignalTarget*>(data);
+        target->shell->close_button(target->window);
+        return TRUE;
+      }),
+      new SignalTarget{this, id}, free_target, GConnectFlags(0));
+  native.signal_handlers[1] = g_signal_connect_data(
+      window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+        auto* target = static_cast<SignalTarget*>(data);
+        target->shell->window_destroyed(target->window);
+      }),
+      new SignalTarget{this, id}, free_target, GConnectFlags(0));
+  return id;
+}
+
+Result<void> GtkShell::create_webview(WindowId window, const WebViewAttributes& attributes) {
+  auto it = windows_.find(window);
+  if (it == windows_.end()) return unexpected(std::string("no such window"));
+  NativeWindow& native = it->second;
+  native.webview = make_webview(context_, attributes);
+  gtk_container_add(GTK_CONTAINER(native.window), GTK_WIDGET(native.webview));
+  gtk_widget_grab_focus(GTK_WIDGET(native.webview));
+  if (native.visible) {
+    gtk_widget_show_all(GTK_WIDGET(native.window));
+    gtk_window_present(native.window);
+  }
+  return {};
+}
+
+void GtkShell::on_window_event(WindowId window, WindowEventHandler handler) {
+  events_.add_window_handler(window, std::move(handler));
+}
+
+WebKitWebView* GtkShell::webview_of(WindowId window) const {
+  auto it = windows_.find(window);
+  return it == windows_.end() ? nullptr : it->second.webview;
+}
+
+void GtkShell::evaluate_script(WindowId window, std::string_view script) {
+  if (WebKitWebView* view = webview_of(window))
+    webkit_web_view_evaluate_javascript(view, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr,
+                                        nullptr, nullptr, nullptr);
+}
+
+std::optional<std::string> GtkShell::current_url(WindowId window) const {
+  WebKitWebView* view = webview_of(window);
+  const gchar* uri = view ? webkit_web_view_get_uri(view) : nullptr;
+  if (uri == nullptr) return std::nullopt;
+  return std::string(uri);
+}
+
+void GtkShell::release_window(WindowId window) {
+  auto it = windows_.find(window);
+  if (it != windows_.end()) gtk_widget_destroy(GTK_WIDGET(it->second.window));  // "destroy" follows at once
+}
+
+void GtkShell::close_button(WindowId window) {
+  events_.guarded([&] {
+    if (events_.close_requested(window)) release_window(window);
+  });
+}
+
+void GtkShell::window_destroyed(WindowId window) {
+  windows_.erase(window);
+  events_.guarded([&] { events_.destroyed(window); });
+}
+
+void GtkShell::terminate() {
+  events_.guarded([&] { events_.terminate(); });
+}
+
+Result<int> GtkShell::run(RunEventHandler handler) {
+  events_.set_run_handler(std::move(handler));
+  queue_->post([this] { events_.ready(); });
+  g_main_loop_run(loop_);
+  queue_->close();
+  return events_.finish();
+}
+
+}  // namespace tolvane::shell::gtk

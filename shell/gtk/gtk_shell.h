@@ -1,0 +1,57 @@
+#pragma once
+// The Linux backend: GTK 3 windows holding WebKitGTK web views.
+
+#include <map>
+#include <memory>
+
+#include "shell/loop_events.h"
+#include "shell/main_thread_queue.h"
+#include "shell/shell.h"
+
+typedef struct _GMainLoop GMainLoop;
+typedef struct _GtkWindow GtkWindow;
+typedef struct _WebKitWebView WebKitWebView;
+typedef struct _WebKitWebContext WebKitWebContext;
+
+namespace tolvane::shell::gtk {
+
+class GtkShell final : public Shell {
+ public:
+  static Result<std::unique_ptr<Shell>> create(const ShellOptions& options);
+  ~GtkShell() override;
+
+  std::shared_ptr<MainThreadPoster> poster() override { return queue_; }
+  Result<WindowId> create_window(const WindowAttributes& attributes) override;
+  Result<void> create_webview(WindowId window, const WebViewAttributes& attributes) override;
+  void on_window_event(WindowId window, WindowEventHandler handler) override;
+  void evaluate_script(WindowId window, std::string_view script) override;
+  std::optional<std::string> current_url(WindowId window) const override;
+  void release_window(WindowId window) override;
+  void terminate() override;
+  Result<int> run(RunEventHandler handler) override;
+
+ private:
+  struct NativeWindow {
+    GtkWindow* window = nullptr;
+    WebKitWebView* webview = nullptr;
+    bool visible = true;
+    unsigned long signal_handlers[2] = {};
+  };
+  struct SignalTarget;
+
+  explicit GtkShell(const ShellOptions& options);
+  void close_button(WindowId window);
+  void window_destroyed(WindowId window);
+  WebKitWebView* webview_of(WindowId window) const;
+
+  ShellOptions options_;
+  GMainLoop* loop_ = nullptr;
+  WebKitWebContext* context_ = nullptr;
+  std::shared_ptr<MainThreadQueue> queue_;
+  LoopEvents events_;
+  std::map<WindowId, NativeWindow> windows_;
+  WindowId next_id_ = 1;
+  unsigned signal_sources_[3] = {};
+};
+
+}  // namespace tolvane::shell::gtk

@@ -1,0 +1,123 @@
+#include "shell/headless/headless_shell.h"
+
+#include "shell/main_thread.h"
+
+namespace tolvane::shell {
+namespace {
+
+template <class... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+std::string describe(const RunEvent& event) {
+  return std::visit(
+      Overloaded{
+          [](const Ready&) { return std::string("ready"); },
+          [](const WindowEventOf& e) {
+            bool close = std::holds_alternative<CloseRequested>(e.event);
+            return "window " + e.label + (close ? " close-requested" : " destroyed");
+          },
+          [](const ExitRequested& e) { return "exit-requested " + std::to_string(e.code); },
+          [](const ExitNotice& e) { return "exit " + std::to_string(e.code); },
+      },
+      event);
+}
+
+}  // namespace
+
+Result<std::unique_ptr<HeadlessShell>> HeadlessShell::create(const ShellOptions& options) {
+  if (auto ok = require_main_thread(); !ok) return unexpected(ok.error());
+  return std::unique_ptr<HeadlessShell>(new HeadlessShell(options));
+}
+
+HeadlessShell::HeadlessShell(ShellOptions options)
+    : options_(std::move(options)), events_([this] {
+        std::lock_guard lock(wake_mutex_);
+        stopped_ = true;
+      }) {
+  queue_ = MainThreadQueue::create([this](std::weak_ptr<MainThreadQueue>) {
+    std::lock_guard lock(wake_mutex_);
+    wake_pending_ = true;
+    woken_.notify_one();
+  });
+}
+
+HeadlessShell::~HeadlessShell() { queue_->close(); }
+
+Result<WindowId> HeadlessShell::create_window(const WindowAttributes& attributes) {
+  if (window_failure_) {
+    std::string reason = std::move(*window_failure_);
+    window_failure_.reset();
+    return unexpected(std::move(reason));
+  }
+  WindowId id = next_id_++;
+  windows_[id].attributes = attributes;
+  events_.window_created(id, attributes.label);
+  return id;
+}
+
+Result<void> HeadlessShell::create_webview(WindowId window, const WebViewAttributes& attributes) {
+  auto it = windows_.find(window);
+  if (it == windows_.end()) return unexpected(std::string("no such window"));
+  it->second.webview = attributes;
+  it->second.url = attributes.start_url;
+  return {};
+}
+
+void HeadlessShell::on_window_event(WindowId window, WindowEventHandler handler) {
+  events_.add_window_handler(window, std::move(handler));
+}
+
+void HeadlessShell::evaluate_script(WindowId window, std::string_view script) {
+  if (auto it = windows_.find(window); it != windows_.end() && !it->second.released)
+    it->second.evaluated_scripts.emplace_back(script);
+}
+
+std::optional<std::string> HeadlessShell::current_url(WindowId window) const {
+  auto it = windows_.find(window);
+  if (it == windows_.end() || it->second.released || !it->second.webview) return std::nullopt;
+  return it->second.url;
+}
+
+void HeadlessShell::release_window(WindowId window) {
+  auto it = windows_.find(window);
+  if (it == windows_.end() || it->second.released) return;
+  it->second.released = true;
+  events_.destroyed(window);
+}
+
+void HeadlessShell::press_close_button(WindowId window) {
+  if (events_.close_requested(window)) release_window(window);
+}
+
+void HeadlessShell::terminate() { events_.terminate(); }
+
+std::optional<WindowId> HeadlessShell::find_window(std::string_view label) const {
+  for (const auto& [id, window] : windows_)
+    if (window.attributes.label == label) return id;
+  return std::nullopt;
+}
+
+Result<int> HeadlessShell::run(RunEventHandler handler) {
+  events_.set_run_handler([this, handler = std::move(handler)](const RunEvent& event) {
+    run_log_.push_back(describe(event));
+    if (handler) handler(event);
+  });
+  events_.guarded([this] { events_.ready(); });
+  while (true) {
+    {
+      std::unique_lock lock(wake_mutex_);
+      woken_.wait(lock, [this] { return wake_pending_ || stopped_; });
+      if (stopped_) break;
+      wake_pending_ = false;
+    }
+    events_.guarded([this] { queue_->drain(); });
+  }
+  queue_->close();
+  return events_.finish();
+}
+
+}  // namespace tolvane::shell

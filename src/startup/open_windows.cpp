@@ -1,0 +1,29 @@
+#include "startup/open_windows.h"
+
+namespace tolvane {
+
+bool OpenWindows::add(const std::string& label, shell::WindowId window) {
+  std::lock_guard lock(mutex_);
+  return windows_.emplace(label, window).second;
+}
+
+void OpenWindows::remove(const std::string& label) {
+  std::lock_guard lock(mutex_);
+  windows_.erase(label);
+}
+
+std::optional<shell::WindowId> OpenWindows::find(const std::string& label) const {
+  std::lock_guard lock(mutex_);
+  auto it = windows_.find(label);
+  if (it == windows_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::vector<std::string> OpenWindows::labels() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> out;
+  for (const auto& entry : windows_) out.push_back(entry.first);
+  return out;
+}
+
+}  // namespace tolvane

@@ -1,0 +1,91 @@
+"""What the end-to-end tests share: a page server on loopback that records what
+pages report, and the client's executables started on a private display."""
+
+import http.server
+import json
+import os
+import pathlib
+import queue
+import subprocess
+import sys
+import threading
+
+ROOT = pathlib.Path(__file__).resolve().parents[2]
+sys.path.insert(0, str(ROOT / "scripts"))
+
+from xsession import XSession  # noqa: E402
+
+BIN_DIR = pathlib.Path(os.environ.get("TOLVANE_BIN_DIR", ROOT / "build" / "default"))
+
+
+class PageServer:
+    """Serves `pages` (path to HTML) on 127.0.0.1; a page reports by POSTing
+    JSON to /report, and each report is queued for the test to read."""
+
+    def __init__(self, pages):
+        self.pages = pages
+        self.reports = queue.Queue()
+        self.requests = []
+        server = self
+
+        class Handler(http.server.BaseHTTPRequestHandler):
+            def do_GET(self):
+                server.requests.append(self.path)
+                body = server.pages.get(self.path.split("?")[0])
+                if body is None:
+                    self.send_error(404)
+                    return
+                data = body.encode()
+                self.send_response(200)
+                self.send_header("Content-Type", "text/html; charset=utf-8")
+                self.send_header("Content-Length", str(len(data)))
+                self.end_headers()
+                self.wfile.write(data)
+
+            def do_POST(self):
+                length = int(self.headers.get("Content-Length", 0))
+                server.reports.put(json.loads(self.rfile.read(length) or b"null"))
+                self.send_response(204)
+                self.end_headers()
+
+            def log_message(self, *args):
+                pass
+
+        self._httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+        self.url = f"http://127.0.0.1:{self._httpd.server_address[1]}/"
+        self._thread = threading.Thread(target=self._httpd.serve_forever, daemon=True)
+
+    def __enter__(self):
+        self._thread.start()
+        return self
+
+    def __exit__(self, *exc):
+        self._httpd.shutdown()
+        self._httpd.server_close()
+
+    def next_report(self, timeout=30):
+        return self.reports.get(timeout=timeout)
+
+
+# A page script that reports to the server it came from.
+REPORT_JS = """
+function report(value) {
+  return fetch('/report', {method: 'POST', body: JSON.stringify(value)});
+}
+"""
+
+
+def start_client(session, *args, executable="tolvane-dev"):
+    return subprocess.Popen([str(BIN_DIR / executable), *args], env=session.env(),
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+
+def finish(process, timeout=30):
+    """Waits for the process and returns (status, stderr)."""
+    try:
+        _, stderr = process.communicate(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        process.kill()
+        _, stderr = process.communicate()
+        raise AssertionError(f"the client did not exit within {timeout} s; stderr:\n{stderr}")
+    return process.returncode, stderr

@@ -1,0 +1,20 @@
+#include "startup/window_label.h"
+
+#include <gtest/gtest.h>
+
+namespace tolvane {
+namespace {
+
+TEST(WindowLabel, AcceptsUnicodeAlphanumericsAndFourMarks) {
+  for (const char* label : {"main", "Main2", "a-b/c:d_e", "主窗口", "Ωmega", "ß", "٣", "Ⅻ", "½", "-/:_", ""})
+    EXPECT_TRUE(is_valid_window_label(label)) << label;
+}
+
+TEST(WindowLabel, RefusesEverythingElse) {
+  const std::string cases[] = {"main window", "main.html", "a+b", "tab\t", "emoji😀", "quote\"", "\\",
+                               "a,b",         "x@y",       "é\xff", std::string("nul\0", 4)};
+  for (const auto& label : cases) EXPECT_FALSE(is_valid_window_label(label)) << label;
+}
+
+}  // namespace
+}  // namespace tolvane
