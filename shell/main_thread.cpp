@@ -10,11 +10,13 @@
 namespace tolvane::shell {
 
 bool on_main_thread() {
+  // Asked on every reply; a thread's answer never changes.
 #if defined(__APPLE__)
-  return pthread_main_np() != 0;
+  thread_local const bool is_main = pthread_main_np() != 0;
 #else
-  return static_cast<pid_t>(syscall(SYS_gettid)) == getpid();
+  thread_local const bool is_main = static_cast<pid_t>(syscall(SYS_gettid)) == getpid();
 #endif
+  return is_main;
 }
 
 Result<void> require_main_thread() {

@@ -3,8 +3,10 @@
 // Sizes and positions are logical units (points).
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tolvane::shell {
 
@@ -43,6 +45,14 @@ struct WebViewAttributes {
   std::string start_url;
   std::optional<std::string> user_agent;  // none keeps the web view's own
   bool developer_tools = false;
+  // Run at document start in every frame, in this order, after the script
+  // that defines the page's `ipc` channel.
+  std::vector<std::string> init_scripts;
+  // A text the page posted through `ipc` (main thread). Bodies that are not
+  // strings never get here.
+  std::function<void(std::string body)> on_message;
+  // The main frame committed a navigation (main thread).
+  std::function<void()> on_commit;
 };
 
 }  // namespace tolvane::shell

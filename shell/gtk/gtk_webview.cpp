@@ -1,6 +1,40 @@
 #include "shell/gtk/gtk_webview.h"
 
+#include "shell_scripts.h"
+
 namespace tolvane::shell::gtk {
+namespace {
+
+// What the web view's signals call back into; lives as long as the web view.
+struct PageCallbacks {
+  std::function<void(std::string)> on_message;
+  std::function<void()> on_commit;
+};
+
+void add_script(WebKitUserContentManager* content, std::string_view source) {
+  std::string text(source);
+  WebKitUserScript* script =
+      webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+}
+
+void message_received(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
+  auto* callbacks = static_cast<PageCallbacks*>(data);
+  JSCValue* value = webkit_javascript_result_get_js_value(result);
+  if (!callbacks->on_message || !jsc_value_is_string(value)) return;  // only texts are messages
+  gchar* text = jsc_value_to_string(value);
+  if (text != nullptr) callbacks->on_message(std::string(text));
+  g_free(text);
+}
+
+void load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
+  auto* callbacks = static_cast<PageCallbacks*>(data);
+  if (event == WEBKIT_LOAD_COMMITTED && callbacks->on_commit) callbacks->on_commit();
+}
+
+}  // namespace
 
 WebKitWebContext* make_web_context(const std::string& application_id) {
   gchar* data_dir = g_build_filename(g_get_user_data_dir(), application_id.c_str(), nullptr);
@@ -22,10 +56,27 @@ WebKitWebView* make_webview(WebKitWebContext* context, const WebViewAttributes& 
   if (attributes.user_agent) webkit_settings_set_user_agent(settings, attributes.user_agent->c_str());
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
+  auto* callbacks = new PageCallbacks{attributes.on_message, attributes.on_commit};
+  g_signal_connect(content, "script-message-received::ipc", G_CALLBACK(message_received), callbacks);
+  webkit_user_content_manager_register_script_message_handler(content, "ipc");
+  add_script(content, scripts::ipc_channel_js);
+  for (const auto& script : attributes.init_scripts) add_script(content, script);
+
   auto* view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings,
                                             "user-content-manager", content, nullptr));
   g_object_unref(content);
   g_object_unref(settings);
+  g_signal_connect(view, "load-changed", G_CALLBACK(load_changed), callbacks);
+  // The callbacks go with the view; the content manager may outlive it, so
+  // its handler is cut first.
+  g_object_set_data_full(G_OBJECT(view), "tolvane-page-callbacks", callbacks, [](gpointer data) {
+    delete static_cast<PageCallbacks*>(data);
+  });
+  g_signal_connect(view, "destroy", G_CALLBACK(+[](WebKitWebView* view, gpointer data) {
+    WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
+    g_signal_handlers_disconnect_by_data(content, data);
+    webkit_user_content_manager_unregister_script_message_handler(content, "ipc");
+  }), callbacks);
 
   webkit_web_view_load_uri(view, attributes.start_url.c_str());
   return view;

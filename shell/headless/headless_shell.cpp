@@ -93,6 +93,21 @@ void HeadlessShell::press_close_button(WindowId window) {
   if (events_.close_requested(window)) release_window(window);
 }
 
+void HeadlessShell::post_from_page(WindowId window, std::string body) {
+  auto& w = windows_.at(window);
+  if (w.webview && w.webview->on_message && !w.released) w.webview->on_message(std::move(body));
+}
+
+void HeadlessShell::commit_page(WindowId window) {
+  auto& w = windows_.at(window);
+  if (w.webview && w.webview->on_commit && !w.released) w.webview->on_commit();
+}
+
+void HeadlessShell::navigate(WindowId window, std::string url) {
+  windows_.at(window).url = std::move(url);
+  commit_page(window);
+}
+
 void HeadlessShell::terminate() { events_.terminate(); }
 
 std::optional<WindowId> HeadlessShell::find_window(std::string_view label) const {

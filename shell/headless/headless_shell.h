@@ -43,6 +43,10 @@ class HeadlessShell final : public Shell {
   // Acting as the user and the platform; main thread (a posted task) only.
   void press_close_button(WindowId window);
   void fail_next_window_creation(std::string reason) { window_failure_ = std::move(reason); }
+  // The page posts `body` through `ipc`; the page's first navigation commits.
+  void post_from_page(WindowId window, std::string body);
+  void commit_page(WindowId window);
+  void navigate(WindowId window, std::string url);
 
   const ShellOptions& options() const { return options_; }
   std::optional<WindowId> find_window(std::string_view label) const;

@@ -2,23 +2,10 @@
 
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
-#include <unicode/utf8.h>
+
+#include "base/utf8.h"
 
 namespace tolvane {
-namespace {
-
-bool is_valid_utf8(std::string_view text) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
-  int32_t length = static_cast<int32_t>(text.size());
-  for (int32_t i = 0; i < length;) {
-    UChar32 c;
-    U8_NEXT(bytes, i, length, c);
-    if (c < 0) return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 Result<CompiledPattern> CompiledPattern::compile(std::string_view pattern) {
   UErrorCode status = U_ZERO_ERROR;

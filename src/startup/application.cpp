@@ -2,6 +2,8 @@
 
 #include <ostream>
 
+#include "bridge/injected_scripts.h"
+#include "commands/app_commands.h"
 #include "startup/native_attributes.h"
 #include "startup/window_address.h"
 #include "startup/window_label.h"
@@ -28,30 +30,44 @@ Result<std::unique_ptr<Application>> Application::start(const SettingsSource& se
   if (!shell) return unexpected(shell.error());
   app->shell_ = std::move(*shell);
 
+  bridge::page_names();  // drawn once, at start, for every window of the process
+  auto remote_access = std::make_shared<const bridge::RemoteAccess>(app->settings_->security.remote_access);
+  app->intake_ = std::make_unique<bridge::Intake>(app->settings_->app_address, std::move(remote_access),
+                                                  handle_app_command, bridge::ModuleSet{});
+
+  std::vector<std::string> labels;
+  for (const auto& window : app->settings_->windows) labels.push_back(window.label);
   for (const auto& window : app->settings_->windows)
-    if (auto opened = app->open_window(window); !opened) return unexpected(opened.error());
+    if (auto opened = app->open_window(window, labels); !opened) return unexpected(opened.error());
 
   return app;
 }
 
-Result<void> Application::open_window(const WindowSettings& window) {
+Result<void> Application::open_window(const WindowSettings& window, const std::vector<std::string>& labels) {
   if (open_windows_.contains(window.label)) return unexpected("duplicate window label \"" + window.label + "\"");
   auto address = resolve_window_address(window.url, settings_->app_address);
   if (!address) return unexpected(address.error());
 
   auto id = shell_->create_window(native_window_attributes(window));
   if (!id) return unexpected("cannot create window \"" + window.label + "\": " + id.error());
-  auto webview = shell_->create_webview(*id, native_webview_attributes(window, *address, options_.web_inspector));
+  auto page = std::make_shared<bridge::PageChannel>(*shell_, *id, window.label);
+  auto attributes = native_webview_attributes(window, *address, options_.web_inspector);
+  attributes.init_scripts = bridge::injected_scripts(*settings_, window.label, labels);
+  attributes.on_message = [intake = intake_.get(), page](std::string body) { intake->handle(page, body); };
+  attributes.on_commit = [page] { page->committed(); };
+  auto webview = shell_->create_webview(*id, attributes);
   if (!webview) return unexpected("cannot create the web view of \"" + window.label + "\": " + webview.error());
 
-  open_windows_.add(window.label, *id);
+  open_windows_.add(window.label, OpenWindow{*id, std::move(page)});
   return {};
 }
 
 void Application::on_run_event(const shell::RunEvent& event) {
   // The application only forgets destroyed windows; it never prevents an exit.
-  if (const auto* window_event = std::get_if<shell::WindowEventOf>(&event))
-    if (std::holds_alternative<shell::Destroyed>(window_event->event)) open_windows_.remove(window_event->label);
+  const auto* window_event = std::get_if<shell::WindowEventOf>(&event);
+  if (!window_event || !std::holds_alternative<shell::Destroyed>(window_event->event)) return;
+  if (auto window = open_windows_.find(window_event->label)) window->page->closed();
+  open_windows_.remove(window_event->label);
 }
 
 Result<int> Application::run() {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "bridge/intake.h"
 #include "settings/app_settings.h"
 #include "shell/shell.h"
 #include "startup/open_windows.h"
@@ -37,13 +38,14 @@ class Application {
 
  private:
   Application() = default;
-  Result<void> open_window(const WindowSettings& window);
+  Result<void> open_window(const WindowSettings& window, const std::vector<std::string>& labels);
   void on_run_event(const shell::RunEvent& event);
 
   std::shared_ptr<const AppSettings> settings_;
   LaunchOptions options_;
   std::vector<std::string> arguments_;
   std::unique_ptr<shell::Shell> shell_;
+  std::unique_ptr<bridge::Intake> intake_;
   OpenWindows open_windows_;
 };
 

@@ -2,9 +2,9 @@
 
 namespace tolvane {
 
-bool OpenWindows::add(const std::string& label, shell::WindowId window) {
+bool OpenWindows::add(const std::string& label, OpenWindow window) {
   std::lock_guard lock(mutex_);
-  return windows_.emplace(label, window).second;
+  return windows_.emplace(label, std::move(window)).second;
 }
 
 void OpenWindows::remove(const std::string& label) {
@@ -12,7 +12,7 @@ void OpenWindows::remove(const std::string& label) {
   windows_.erase(label);
 }
 
-std::optional<shell::WindowId> OpenWindows::find(const std::string& label) const {
+std::optional<OpenWindow> OpenWindows::find(const std::string& label) const {
   std::lock_guard lock(mutex_);
   auto it = windows_.find(label);
   if (it == windows_.end()) return std::nullopt;

@@ -23,7 +23,9 @@ WindowId open_window(Shell& shell, const std::string& url) {
   attributes.title = "test";
   auto window = shell.create_window(attributes);
   EXPECT_TRUE(window) << window.error();
-  auto webview = shell.create_webview(*window, {url, std::nullopt, false});
+  WebViewAttributes webview_attributes;
+  webview_attributes.start_url = url;
+  auto webview = shell.create_webview(*window, webview_attributes);
   EXPECT_TRUE(webview) << webview.error();
   return *window;
 }

@@ -1,0 +1,44 @@
+#pragma once
+// How native code reaches one window's page. Scripts may be sent from any
+// thread; they are evaluated on the main thread, in the order each thread
+// sent them, and held until the page's first navigation commits.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/shell.h"
+
+namespace tolvane::bridge {
+
+class PageChannel : public std::enable_shared_from_this<PageChannel> {
+ public:
+  PageChannel(shell::Shell& shell, shell::WindowId window, std::string label)
+      : shell_(shell), poster_(shell.poster()), window_(window), label_(std::move(label)) {}
+
+  // False only when the script cannot be handed to the main thread any more
+  // (the loop has ended). A script for a closed window is dropped silently.
+  bool send(std::string script);
+
+  // Main thread only.
+  void committed();
+  void closed() { closed_ = true; }
+  std::optional<std::string> current_url() const { return shell_.current_url(window_); }
+
+  const std::string& label() const { return label_; }
+  shell::WindowId window() const { return window_; }
+
+ private:
+  void deliver(std::string script);
+
+  shell::Shell& shell_;
+  std::shared_ptr<shell::MainThreadPoster> poster_;
+  shell::WindowId window_;
+  std::string label_;
+  // Main thread only: the scripts waiting for the first commit, or none after it.
+  std::optional<std::vector<std::string>> held_{std::in_place};
+  bool closed_ = false;
+};
+
+}  // namespace tolvane::bridge
