@@ -7,10 +7,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/result.h"
 #include "shell/run_event.h"
 #include "shell/window_attributes.h"
+#include "shell/window_state.h"
 
 namespace tolvane::shell {
 
@@ -42,6 +44,12 @@ class Shell {
   // Fire and forget: no result, failures are dropped.
   virtual void evaluate_script(WindowId window, std::string_view script) = 0;
   virtual std::optional<std::string> current_url(WindowId window) const = 0;
+
+  // None when the window is not (or no longer) known.
+  virtual std::optional<WindowState> window_state(WindowId window) const = 0;
+  // Every active display, in the system's order, and the main one.
+  virtual std::vector<DisplayInfo> displays() const = 0;
+  virtual std::optional<DisplayInfo> primary_display() const = 0;
 
   // Closes the window and its web view; its destroyed event follows.
   virtual void release_window(WindowId window) = 0;

@@ -95,6 +95,7 @@ std::string found_text(const Value& value) {
       return "sequence";
     case Value::value_t::object:
       return "map";
+    // Neither of these comes out of parse_strict.
     case Value::value_t::binary:
       return "byte array";
     case Value::value_t::discarded:

@@ -6,6 +6,7 @@
 
 #include <csignal>
 
+#include "shell/gtk/gtk_displays.h"
 #include "shell/gtk/gtk_native_window.h"
 #include "shell/gtk/gtk_webview.h"
 #include "shell/main_thread.h"
@@ -78,7 +79,7 @@ Result<WindowId> GtkShell::create_window(const WindowAttributes& attributes) {
   GtkWindow* window = make_native_window(attributes);
   if (window == nullptr) return unexpected(std::string("the toolkit made no window"));
   WindowId id = next_id_++;
-  windows_[id] = NativeWindow{window, nullptr, attributes.visible, {}};
+  windows_[id] = NativeWindow{window, nullptr, attributes.visible, attributes.maximizable, attributes.minimizable, {}};
   events_.window_created(id, attributes.label);
 
   auto free_target = [](gpointer data, GClosure*) { delete static_cast<SignalTarget*>(data); };
@@ -135,6 +136,54 @@ std::optional<std::string> GtkShell::current_url(WindowId window) const {
   if (uri == nullptr) return std::nullopt;
   return std::string(uri);
 }
+
+std::optional<WindowState> GtkShell::window_state(WindowId window) const {
+  auto it = windows_.find(window);
+  if (it == windows_.end()) return std::nullopt;
+  const NativeWindow& native = it->second;
+  GtkWidget* widget = GTK_WIDGET(native.window);
+  GdkWindow* gdk_window = gtk_widget_get_window(widget);
+
+  WindowState state;
+  state.scale_factor = gtk_widget_get_scale_factor(widget);
+  state.title = gtk_window_get_title(native.window) ? gtk_window_get_title(native.window) : "";
+  state.focused = gtk_window_is_active(native.window);
+  state.decorated = gtk_window_get_decorated(native.window);
+  state.resizable = gtk_window_get_resizable(native.window);
+  state.closable = gtk_window_get_deletable(native.window);
+  state.maximizable = native.maximizable;
+  state.minimizable = native.minimizable;
+  state.visible = gtk_widget_get_visible(widget);
+  state.theme = current_theme();
+  if (gdk_window != nullptr) {
+    GdkWindowState flags = gdk_window_get_state(gdk_window);
+    state.fullscreen = flags & GDK_WINDOW_STATE_FULLSCREEN;
+    state.minimized = flags & GDK_WINDOW_STATE_ICONIFIED;
+    state.maximized = flags & GDK_WINDOW_STATE_MAXIMIZED;
+    GdkRectangle frame;
+    gdk_window_get_frame_extents(gdk_window, &frame);
+    state.outer = {double(frame.x), double(frame.y), double(frame.width), double(frame.height)};
+    state.display = display_of(gdk_window);
+  }
+  // The content area is where the web view sits, at the web view's size.
+  GtkWidget* content = native.webview ? GTK_WIDGET(native.webview) : widget;
+  if (GdkWindow* content_window = gtk_widget_get_window(content)) {
+    int x = 0, y = 0;
+    gdk_window_get_origin(content_window, &x, &y);
+    GtkAllocation allocation;
+    gtk_widget_get_allocation(content, &allocation);
+    if (!gtk_widget_get_has_window(content)) {
+      x += allocation.x;
+      y += allocation.y;
+    }
+    state.inner = {double(x), double(y), double(allocation.width), double(allocation.height)};
+  }
+  return state;
+}
+
+std::vector<DisplayInfo> GtkShell::displays() const { return all_displays(); }
+
+std::optional<DisplayInfo> GtkShell::primary_display() const { return main_display(); }
 
 void GtkShell::release_window(WindowId window) {
   auto it = windows_.find(window);

@@ -26,6 +26,9 @@ class GtkShell final : public Shell {
   void on_window_event(WindowId window, WindowEventHandler handler) override;
   void evaluate_script(WindowId window, std::string_view script) override;
   std::optional<std::string> current_url(WindowId window) const override;
+  std::optional<WindowState> window_state(WindowId window) const override;
+  std::vector<DisplayInfo> displays() const override;
+  std::optional<DisplayInfo> primary_display() const override;
   void release_window(WindowId window) override;
   void terminate() override;
   Result<int> run(RunEventHandler handler) override;
@@ -35,6 +38,8 @@ class GtkShell final : public Shell {
     GtkWindow* window = nullptr;
     WebKitWebView* webview = nullptr;
     bool visible = true;
+    bool maximizable = true;
+    bool minimizable = true;
     unsigned long signal_handlers[2] = {};
   };
   struct SignalTarget;

@@ -82,6 +82,35 @@ std::optional<std::string> HeadlessShell::current_url(WindowId window) const {
   return it->second.url;
 }
 
+// A window as its attributes made it, placed at its position on the first display.
+std::optional<WindowState> HeadlessShell::window_state(WindowId window) const {
+  auto it = windows_.find(window);
+  if (it == windows_.end() || it->second.released) return std::nullopt;
+  const WindowAttributes& a = it->second.attributes;
+  WindowState state;
+  state.display = displays_.empty() ? std::nullopt : std::optional(displays_.front());
+  state.scale_factor = state.display ? state.display->scale_factor : 1.0;
+  LogicalPosition at = a.position.value_or(LogicalPosition{});
+  state.inner = {at.x, at.y + 30, a.inner_size.width, a.inner_size.height};
+  state.outer = {at.x, at.y, a.inner_size.width, a.inner_size.height + 30};
+  state.fullscreen = a.fullscreen;
+  state.maximized = a.maximized;
+  state.focused = a.visible;
+  state.decorated = a.decorations;
+  state.resizable = a.resizable;
+  state.maximizable = a.maximizable;
+  state.minimizable = a.minimizable;
+  state.closable = a.closable;
+  state.visible = a.visible;
+  state.title = a.title;
+  return state;
+}
+
+std::optional<DisplayInfo> HeadlessShell::primary_display() const {
+  if (displays_.empty()) return std::nullopt;
+  return displays_.front();
+}
+
 void HeadlessShell::release_window(WindowId window) {
   auto it = windows_.find(window);
   if (it == windows_.end() || it->second.released) return;

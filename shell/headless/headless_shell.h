@@ -36,6 +36,9 @@ class HeadlessShell final : public Shell {
   void on_window_event(WindowId window, WindowEventHandler handler) override;
   void evaluate_script(WindowId window, std::string_view script) override;
   std::optional<std::string> current_url(WindowId window) const override;
+  std::optional<WindowState> window_state(WindowId window) const override;
+  std::vector<DisplayInfo> displays() const override { return displays_; }
+  std::optional<DisplayInfo> primary_display() const override;
   void release_window(WindowId window) override;
   void terminate() override;
   Result<int> run(RunEventHandler handler) override;
@@ -47,6 +50,11 @@ class HeadlessShell final : public Shell {
   void post_from_page(WindowId window, std::string body);
   void commit_page(WindowId window);
   void navigate(WindowId window, std::string url);
+  void replace_attributes(WindowId window, WindowAttributes attributes) {
+    windows_.at(window).attributes = std::move(attributes);
+  }
+  // The displays the shell reports; the first one holds every window.
+  void set_displays(std::vector<DisplayInfo> displays) { displays_ = std::move(displays); }
 
   const ShellOptions& options() const { return options_; }
   std::optional<WindowId> find_window(std::string_view label) const;
@@ -68,6 +76,7 @@ class HeadlessShell final : public Shell {
   WindowId next_id_ = 1;
   std::optional<std::string> window_failure_;
   std::vector<std::string> run_log_;
+  std::vector<DisplayInfo> displays_{DisplayInfo{1, {0, 0, 1920, 1080}, 1.0}};
 };
 
 }  // namespace tolvane::shell

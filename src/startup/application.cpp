@@ -4,6 +4,10 @@
 
 #include "bridge/injected_scripts.h"
 #include "commands/app_commands.h"
+#include "modules/app_module.h"
+#include "modules/notification_module.h"
+#include "modules/window_module.h"
+#include "modules/window_refusals.h"
 #include "startup/native_attributes.h"
 #include "startup/window_address.h"
 #include "startup/window_label.h"
@@ -33,7 +37,7 @@ Result<std::unique_ptr<Application>> Application::start(const SettingsSource& se
   bridge::page_names();  // drawn once, at start, for every window of the process
   auto remote_access = std::make_shared<const bridge::RemoteAccess>(app->settings_->security.remote_access);
   app->intake_ = std::make_unique<bridge::Intake>(app->settings_->app_address, std::move(remote_access),
-                                                  handle_app_command, bridge::ModuleSet{});
+                                                  handle_app_command, app->native_modules());
 
   std::vector<std::string> labels;
   for (const auto& window : app->settings_->windows) labels.push_back(window.label);
@@ -43,8 +47,21 @@ Result<std::unique_ptr<Application>> Application::start(const SettingsSource& se
   return app;
 }
 
+bridge::ModuleSet Application::native_modules() {
+  bridge::ModuleSet set;
+  set.modules["App"] = std::make_shared<modules::AppModule>(settings_->product);
+  set.modules["Notification"] = std::make_shared<modules::NotificationModule>();
+  set.modules["Window"] = std::make_shared<modules::WindowModule>(
+      *shell_, [windows = open_windows_](const std::string& label) -> std::optional<shell::WindowId> {
+        auto window = windows->find(label);
+        return window ? std::optional(window->id) : std::nullopt;
+      });
+  set.window_refusal = modules::window_refusal;
+  return set;
+}
+
 Result<void> Application::open_window(const WindowSettings& window, const std::vector<std::string>& labels) {
-  if (open_windows_.contains(window.label)) return unexpected("duplicate window label \"" + window.label + "\"");
+  if (open_windows_->contains(window.label)) return unexpected("duplicate window label \"" + window.label + "\"");
   auto address = resolve_window_address(window.url, settings_->app_address);
   if (!address) return unexpected(address.error());
 
@@ -58,7 +75,7 @@ Result<void> Application::open_window(const WindowSettings& window, const std::v
   auto webview = shell_->create_webview(*id, attributes);
   if (!webview) return unexpected("cannot create the web view of \"" + window.label + "\": " + webview.error());
 
-  open_windows_.add(window.label, OpenWindow{*id, std::move(page)});
+  open_windows_->add(window.label, OpenWindow{*id, std::move(page)});
   return {};
 }
 
@@ -66,8 +83,8 @@ void Application::on_run_event(const shell::RunEvent& event) {
   // The application only forgets destroyed windows; it never prevents an exit.
   const auto* window_event = std::get_if<shell::WindowEventOf>(&event);
   if (!window_event || !std::holds_alternative<shell::Destroyed>(window_event->event)) return;
-  if (auto window = open_windows_.find(window_event->label)) window->page->closed();
-  open_windows_.remove(window_event->label);
+  if (auto window = open_windows_->find(window_event->label)) window->page->closed();
+  open_windows_->remove(window_event->label);
 }
 
 Result<int> Application::run() {

@@ -32,13 +32,14 @@ class Application {
   Result<int> run();
 
   const AppSettings& settings() const { return *settings_; }
-  const OpenWindows& open_windows() const { return open_windows_; }
+  const OpenWindows& open_windows() const { return *open_windows_; }
   const std::vector<std::string>& arguments() const { return arguments_; }
   shell::Shell& shell() { return *shell_; }
 
  private:
   Application() = default;
   Result<void> open_window(const WindowSettings& window, const std::vector<std::string>& labels);
+  bridge::ModuleSet native_modules();
   void on_run_event(const shell::RunEvent& event);
 
   std::shared_ptr<const AppSettings> settings_;
@@ -46,7 +47,8 @@ class Application {
   std::vector<std::string> arguments_;
   std::unique_ptr<shell::Shell> shell_;
   std::unique_ptr<bridge::Intake> intake_;
-  OpenWindows open_windows_;
+  // Shared with module workers, which may still run while the application ends.
+  std::shared_ptr<OpenWindows> open_windows_ = std::make_shared<OpenWindows>();
 };
 
 // The entry point: start and run. A failure is written to `errors` as

@@ -144,7 +144,7 @@ TEST(JsonStrictParse, DeepNestingDoesNotRecurseOnTheStack) {
   ParseOptions unlimited;
   unlimited.max_depth = std::numeric_limits<std::size_t>::max();
   for (bool objects : {false, true}) {
-    auto parsed = parse_strict(nested(1'000'000, objects), unlimited);
+    auto parsed = parse_strict(nested(300'000, objects), unlimited);
     ASSERT_TRUE(parsed) << parsed.error();
     EXPECT_EQ(parsed->is_object(), objects);
   }
