@@ -6,6 +6,7 @@
 #include "commands/app_commands.h"
 #include "modules/app_module.h"
 #include "modules/notification_module.h"
+#include "modules/shell_module.h"
 #include "modules/window_module.h"
 #include "modules/window_refusals.h"
 #include "startup/native_attributes.h"
@@ -51,6 +52,7 @@ bridge::ModuleSet Application::native_modules() {
   bridge::ModuleSet set;
   set.modules["App"] = std::make_shared<modules::AppModule>(settings_->product);
   set.modules["Notification"] = std::make_shared<modules::NotificationModule>();
+  set.modules["Shell"] = std::make_shared<modules::ShellModule>(settings_->policy.shell_open_pattern);
   set.modules["Window"] = std::make_shared<modules::WindowModule>(
       *shell_, [windows = open_windows_](const std::string& label) -> std::optional<shell::WindowId> {
         auto window = windows->find(label);
