@@ -5,26 +5,12 @@
 
 #include "bridge/json/strict_parse.h"
 #include "bridge/random_ids.h"
+#include "bridge/script_template.h"
 #include "bridge_scripts.h"
 
 namespace tolvane::bridge {
-namespace {
 
 using Value = json::Value;
-
-// Fills `__TEMPLATE_<name>__` placeholders with JSON values.
-std::string fill(std::string_view source, const std::vector<std::pair<std::string, Value>>& values) {
-  std::string script(source);
-  for (const auto& [name, value] : values) {
-    const std::string placeholder = "__TEMPLATE_" + name + "__";
-    const std::string text = value.dump(-1, ' ', false, Value::error_handler_t::replace);
-    for (auto at = script.find(placeholder); at != std::string::npos; at = script.find(placeholder, at + text.size()))
-      script.replace(at, placeholder.size(), text);
-  }
-  return script;
-}
-
-}  // namespace
 
 const PageNames& page_names() {
   static const PageNames names{random_uuid_v4(), random_uuid_v4()};
@@ -38,10 +24,10 @@ std::vector<std::string> injected_scripts(const AppSettings& settings, std::stri
 
   std::vector<std::string> scripts;
   scripts.emplace_back(scripts::post_message_js);
-  scripts.push_back(fill(scripts::metadata_js, {{"window_labels", Value(labels)}, {"current_label", Value(label)}}));
+  scripts.push_back(fill_template(scripts::metadata_js, {{"window_labels", Value(labels)}, {"current_label", Value(label)}}));
   // No global API bundle or plugin scripts exist to add to the main script.
   std::string freeze = settings.security.freeze_prototype ? "Object.freeze(Object.prototype);\n" : "";
-  scripts.push_back(freeze + fill(scripts::main_js, {
+  scripts.push_back(freeze + fill_template(scripts::main_js, {
                                                {"os_name", "macos"},
                                                {"protocol_scheme", settings.security.use_http_scheme ? "http" : "https"},
                                                {"event_function_name", names.event_function},

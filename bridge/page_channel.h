@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bridge/listener_registry.h"
 #include "shell/shell.h"
 
 namespace tolvane::bridge {
@@ -28,6 +29,8 @@ class PageChannel : public std::enable_shared_from_this<PageChannel> {
 
   const std::string& label() const { return label_; }
   shell::WindowId window() const { return window_; }
+  // The keys under which this window's page listens for events.
+  ListenerRegistry& listeners() { return listeners_; }
 
  private:
   void deliver(std::string script);
@@ -36,6 +39,7 @@ class PageChannel : public std::enable_shared_from_this<PageChannel> {
   std::shared_ptr<shell::MainThreadPoster> poster_;
   shell::WindowId window_;
   std::string label_;
+  ListenerRegistry listeners_;
   // Main thread only: the scripts waiting for the first commit, or none after it.
   std::optional<std::vector<std::string>> held_{std::in_place};
   bool closed_ = false;

@@ -47,6 +47,14 @@ void LoopEvents::destroyed(WindowId window) {
   if (!channel.received()) stop(0);
 }
 
+void LoopEvents::window_event(WindowId window, const WindowEvent& event) {
+  auto it = live_.find(window);
+  if (it == live_.end() || stopping_) return;
+  auto handlers = it->second.handlers;
+  to_run_handler(WindowEventOf{window, it->second.label, event});
+  for (auto& handler : handlers) handler(event);
+}
+
 void LoopEvents::terminate() { stop(0); }
 
 void LoopEvents::stop(int code) {

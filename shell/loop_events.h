@@ -30,6 +30,8 @@ class LoopEvents {
   bool close_requested(WindowId window);
   // The window is gone; raises the exit request when no live window is left.
   void destroyed(WindowId window);
+  // Any other happening of a live window: the application first, then the window's handlers.
+  void window_event(WindowId window, const WindowEvent& event);
   // System termination: the loop ends with status 0, no exit request.
   void terminate();
 

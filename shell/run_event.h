@@ -8,6 +8,7 @@
 #include <variant>
 
 #include "shell/window_attributes.h"
+#include "shell/window_state.h"
 
 namespace tolvane::shell {
 
@@ -37,8 +38,20 @@ struct CloseRequested {
   PreventSender signal;
 };
 struct Destroyed {};
+// Notices only: handlers read the window's state from the shell.
+struct Resized {};
+struct Moved {};
+struct Focused {
+  bool focused = false;
+};
+struct ScaleFactorChanged {
+  double scale_factor = 1.0;
+};
+struct ThemeChanged {
+  Theme theme = Theme::light;
+};
 
-using WindowEvent = std::variant<CloseRequested, Destroyed>;
+using WindowEvent = std::variant<CloseRequested, Destroyed, Resized, Moved, Focused, ScaleFactorChanged, ThemeChanged>;
 using WindowEventHandler = std::function<void(const WindowEvent&)>;
 
 struct Ready {};

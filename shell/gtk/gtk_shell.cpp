@@ -52,6 +52,12 @@ GtkShell::GtkShell(const ShellOptions& options)
         [](gpointer data) { delete static_cast<std::pair<GtkShell*, std::weak_ptr<MainThreadQueue>>*>(data); });
   });
 
+  // The appearance is the desktop's, shared by every window.
+  auto on_theme = +[](GObject*, GParamSpec*, gpointer data) { static_cast<GtkShell*>(data)->theme_changed(); };
+  GtkSettings* desktop = gtk_settings_get_default();
+  theme_handlers_[0] = g_signal_connect(desktop, "notify::gtk-theme-name", G_CALLBACK(on_theme), this);
+  theme_handlers_[1] = g_signal_connect(desktop, "notify::gtk-application-prefer-dark-theme", G_CALLBACK(on_theme), this);
+
   // A session ending or a terminal's interrupt asks the application to end.
   int signals[] = {SIGTERM, SIGINT, SIGHUP};
   for (int i = 0; i < 3; ++i)
@@ -66,11 +72,15 @@ GtkShell::GtkShell(const ShellOptions& options)
 
 GtkShell::~GtkShell() {
   queue_->close();
+  for (gulong handler : theme_handlers_) g_signal_handler_disconnect(gtk_settings_get_default(), handler);
   for (unsigned source : signal_sources_)
     if (source != 0) g_source_remove(source);
   // Windows still open at exit outlive the shell; they must not call back.
   for (auto& [id, native] : windows_)
+  {
     for (gulong handler : native.signal_handlers) g_signal_handler_disconnect(native.window, handler);
+    if (native.webview_handler != 0) g_signal_handler_disconnect(native.webview, native.webview_handler);
+  }
   g_object_unref(context_);
   g_main_loop_unref(loop_);
 }
@@ -92,6 +102,27 @@ Result<WindowId> GtkShell::create_window(const WindowAttributes& attributes) {
         return TRUE;
       }),
       new SignalTarget{this, id}, free_target, GConnectFlags(0));
+  // Moves, focus and pixel density, reported as notices; the size that pages
+  // see is the web view's, reported from its own allocation.
+  native.signal_handlers[2] = g_signal_connect_data(
+      window, "configure-event", G_CALLBACK(+[](GtkWidget*, GdkEvent*, gpointer data) -> gboolean {
+        auto* target = static_cast<SignalTarget*>(data);
+        target->shell->raise(target->window, Moved{});
+        return FALSE;
+      }),
+      new SignalTarget{this, id}, free_target, GConnectFlags(0));
+  native.signal_handlers[3] = g_signal_connect_data(
+      window, "notify::is-active", G_CALLBACK(+[](GtkWindow* window, GParamSpec*, gpointer data) {
+        auto* target = static_cast<SignalTarget*>(data);
+        target->shell->raise(target->window, Focused{static_cast<bool>(gtk_window_is_active(window))});
+      }),
+      new SignalTarget{this, id}, free_target, GConnectFlags(0));
+  native.signal_handlers[4] = g_signal_connect_data(
+      window, "notify::scale-factor", G_CALLBACK(+[](GtkWidget* window, GParamSpec*, gpointer data) {
+        auto* target = static_cast<SignalTarget*>(data);
+        target->shell->raise(target->window, ScaleFactorChanged{double(gtk_widget_get_scale_factor(window))});
+      }),
+      new SignalTarget{this, id}, free_target, GConnectFlags(0));
   native.signal_handlers[1] = g_signal_connect_data(
       window, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer data) {
         auto* target = static_cast<SignalTarget*>(data);
@@ -106,6 +137,13 @@ Result<void> GtkShell::create_webview(WindowId window, const WebViewAttributes& 
   if (it == windows_.end()) return unexpected(std::string("no such window"));
   NativeWindow& native = it->second;
   native.webview = make_webview(context_, attributes);
+  native.webview_handler = g_signal_connect_data(
+      native.webview, "size-allocate", G_CALLBACK(+[](GtkWidget*, GdkRectangle*, gpointer data) {
+        auto* target = static_cast<SignalTarget*>(data);
+        target->shell->raise(target->window, Resized{});
+      }),
+      new SignalTarget{this, window}, [](gpointer data, GClosure*) { delete static_cast<SignalTarget*>(data); },
+      GConnectFlags(0));
   gtk_container_add(GTK_CONTAINER(native.window), GTK_WIDGET(native.webview));
   gtk_widget_grab_focus(GTK_WIDGET(native.webview));
   if (native.visible) {
@@ -194,6 +232,17 @@ void GtkShell::close_button(WindowId window) {
   events_.guarded([&] {
     if (events_.close_requested(window)) release_window(window);
   });
+}
+
+void GtkShell::raise(WindowId window, const WindowEvent& event) {
+  events_.guarded([&] { events_.window_event(window, event); });
+}
+
+void GtkShell::theme_changed() {
+  const Theme theme = current_theme();
+  std::vector<WindowId> ids;
+  for (const auto& entry : windows_) ids.push_back(entry.first);
+  for (WindowId id : ids) raise(id, ThemeChanged{theme});
 }
 
 void GtkShell::window_destroyed(WindowId window) {

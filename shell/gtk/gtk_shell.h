@@ -40,13 +40,16 @@ class GtkShell final : public Shell {
     bool visible = true;
     bool maximizable = true;
     bool minimizable = true;
-    unsigned long signal_handlers[2] = {};
+    unsigned long signal_handlers[5] = {};
+    unsigned long webview_handler = 0;
   };
   struct SignalTarget;
 
   explicit GtkShell(const ShellOptions& options);
   void close_button(WindowId window);
   void window_destroyed(WindowId window);
+  void raise(WindowId window, const WindowEvent& event);
+  void theme_changed();
   WebKitWebView* webview_of(WindowId window) const;
 
   ShellOptions options_;
@@ -57,6 +60,7 @@ class GtkShell final : public Shell {
   std::map<WindowId, NativeWindow> windows_;
   WindowId next_id_ = 1;
   unsigned signal_sources_[3] = {};
+  unsigned long theme_handlers_[2] = {};
 };
 
 }  // namespace tolvane::shell::gtk

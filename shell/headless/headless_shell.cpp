@@ -17,8 +17,9 @@ std::string describe(const RunEvent& event) {
       Overloaded{
           [](const Ready&) { return std::string("ready"); },
           [](const WindowEventOf& e) {
-            bool close = std::holds_alternative<CloseRequested>(e.event);
-            return "window " + e.label + (close ? " close-requested" : " destroyed");
+            static const char* kNames[] = {"close-requested", "destroyed", "resized", "moved", "focused",
+                                           "scale-factor-changed", "theme-changed"};
+            return "window " + e.label + " " + kNames[e.event.index()];
           },
           [](const ExitRequested& e) { return "exit-requested " + std::to_string(e.code); },
           [](const ExitNotice& e) { return "exit " + std::to_string(e.code); },

@@ -45,6 +45,7 @@ class HeadlessShell final : public Shell {
 
   // Acting as the user and the platform; main thread (a posted task) only.
   void press_close_button(WindowId window);
+  void raise(WindowId window, const WindowEvent& event) { events_.window_event(window, event); }
   void fail_next_window_creation(std::string reason) { window_failure_ = std::move(reason); }
   // The page posts `body` through `ipc`; the page's first navigation commits.
   void post_from_page(WindowId window, std::string body);

@@ -2,6 +2,7 @@
 
 #include <ostream>
 
+#include "bridge/event_module.h"
 #include "bridge/injected_scripts.h"
 #include "commands/app_commands.h"
 #include "modules/app_module.h"
@@ -11,7 +12,8 @@
 #include "modules/window_refusals.h"
 #include "startup/native_attributes.h"
 #include "startup/window_address.h"
-#include "startup/window_label.h"
+#include "webview/window_event_forwarder.h"
+#include "settings/name_rule.h"
 
 namespace tolvane {
 
@@ -29,13 +31,14 @@ Result<std::unique_ptr<Application>> Application::start(const SettingsSource& se
 
   // Labels are checked before the loop exists, so a bad one opens nothing.
   for (const auto& window : app->settings_->windows)
-    if (!is_valid_window_label(window.label)) return unexpected("invalid window label \"" + window.label + "\"");
+    if (!follows_name_rule(window.label)) return unexpected("invalid window label \"" + window.label + "\"");
 
   auto shell = make_shell({app->settings_->identifier, app->settings_->product.name});
   if (!shell) return unexpected(shell.error());
   app->shell_ = std::move(*shell);
 
   bridge::page_names();  // drawn once, at start, for every window of the process
+  app->events_ = std::make_shared<const bridge::EventChannel>([windows = app->open_windows_] { return windows->pages(); });
   auto remote_access = std::make_shared<const bridge::RemoteAccess>(app->settings_->security.remote_access);
   app->intake_ = std::make_unique<bridge::Intake>(app->settings_->app_address, std::move(remote_access),
                                                   handle_app_command, app->native_modules());
@@ -51,6 +54,7 @@ Result<std::unique_ptr<Application>> Application::start(const SettingsSource& se
 bridge::ModuleSet Application::native_modules() {
   bridge::ModuleSet set;
   set.modules["App"] = std::make_shared<modules::AppModule>(settings_->product);
+  set.modules["Event"] = std::make_shared<bridge::EventModule>(events_);
   set.modules["Notification"] = std::make_shared<modules::NotificationModule>();
   set.modules["Shell"] = std::make_shared<modules::ShellModule>(settings_->policy.shell_open_pattern);
   set.modules["Window"] = std::make_shared<modules::WindowModule>(
@@ -77,6 +81,8 @@ Result<void> Application::open_window(const WindowSettings& window, const std::v
   auto webview = shell_->create_webview(*id, attributes);
   if (!webview) return unexpected("cannot create the web view of \"" + window.label + "\": " + webview.error());
 
+  auto forwarder = std::make_shared<webview::WindowEventForwarder>(*shell_, page, events_);
+  shell_->on_window_event(*id, [forwarder](const shell::WindowEvent& event) { (*forwarder)(event); });
   open_windows_->add(window.label, OpenWindow{*id, std::move(page)});
   return {};
 }

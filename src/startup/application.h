@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "bridge/event_channel.h"
 #include "bridge/intake.h"
 #include "settings/app_settings.h"
 #include "shell/shell.h"
@@ -47,6 +48,7 @@ class Application {
   std::vector<std::string> arguments_;
   std::unique_ptr<shell::Shell> shell_;
   std::unique_ptr<bridge::Intake> intake_;
+  std::shared_ptr<const bridge::EventChannel> events_;
   // Shared with module workers, which may still run while the application ends.
   std::shared_ptr<OpenWindows> open_windows_ = std::make_shared<OpenWindows>();
 };

@@ -27,3 +27,14 @@ std::vector<std::string> OpenWindows::labels() const {
 }
 
 }  // namespace tolvane
+
+namespace tolvane {
+
+std::vector<std::shared_ptr<bridge::PageChannel>> OpenWindows::pages() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::shared_ptr<bridge::PageChannel>> out;
+  for (const auto& entry : windows_) out.push_back(entry.second.page);
+  return out;
+}
+
+}  // namespace tolvane

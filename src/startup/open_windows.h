@@ -26,6 +26,7 @@ class OpenWindows {
   std::optional<OpenWindow> find(const std::string& label) const;
   bool contains(const std::string& label) const { return find(label).has_value(); }
   std::vector<std::string> labels() const;
+  std::vector<std::shared_ptr<bridge::PageChannel>> pages() const;
 
  private:
   mutable std::mutex mutex_;

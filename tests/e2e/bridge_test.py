@@ -3,7 +3,7 @@ the link handler, and pages from another origin."""
 
 import unittest
 
-from e2e_support import REPORT_JS, PageServer, XSession, finish, start_client
+from e2e_support import PageServer, REPORT_JS, XSession, finish, start_client, stop
 
 CHECKS = REPORT_JS + r"""
 const invoke = (cmd, args) => window.__BRIDGE_INVOKE__(cmd, args).then((v) => ({ ok: v }), (e) => ({ err: e }));
@@ -144,7 +144,7 @@ class BridgeTest(unittest.TestCase):
         cls.server = PageServer({"/": main, "/frame": FRAME_PAGE}).__enter__()
         cls.addClassCleanup(cls.server.__exit__, None, None, None)
         cls.client = start_client(cls.session, cls.server.url)
-        cls.addClassCleanup(lambda: cls.client.poll() is None and cls.client.kill())
+        cls.addClassCleanup(lambda: stop(cls.client))
         cls.out = cls.server.next_report()
         cls.remote = cls.other.next_report()
 

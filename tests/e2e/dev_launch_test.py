@@ -4,7 +4,7 @@ import os
 import subprocess
 import unittest
 
-from e2e_support import BIN_DIR, XSession, finish, start_client
+from e2e_support import BIN_DIR, XSession, finish, start_client, stop
 
 
 def run(executable, *args, env=None):
@@ -46,8 +46,7 @@ class LaunchTest(unittest.TestCase):
                 status, stderr = finish(client)
                 self.assertEqual(status, 0, stderr)
             finally:
-                if client.poll() is None:
-                    client.kill()
+                stop(client)
 
 
 if __name__ == "__main__":

@@ -80,6 +80,13 @@ def start_client(session, *args, executable="tolvane-dev"):
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 
 
+def stop(process):
+    """Cleanup: ends the client if it still runs and reaps it."""
+    if process.poll() is None:
+        process.kill()
+    process.communicate()
+
+
 def finish(process, timeout=30):
     """Waits for the process and returns (status, stderr)."""
     try:

@@ -7,7 +7,7 @@ import tempfile
 import time
 import unittest
 
-from e2e_support import BIN_DIR, REPORT_JS, PageServer, XSession, finish
+from e2e_support import BIN_DIR, PageServer, REPORT_JS, XSession, finish, stop
 
 PAGE = "<!doctype html><html><body><script>" + REPORT_JS + r"""
 const call = (module, message) => window.__BRIDGE_INVOKE__('bridge', { __bridgeModule: module, message })
@@ -69,7 +69,7 @@ class ModulesTest(unittest.TestCase):
         env = {"PATH": cls.tools + os.pathsep + os.environ.get("PATH", "")}
         cls.client = subprocess.Popen([str(BIN_DIR / "tolvane-dev"), cls.server.url], env=cls.session.env(env),
                                       stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
-        cls.addClassCleanup(lambda: cls.client.poll() is None and cls.client.kill())
+        cls.addClassCleanup(lambda: stop(cls.client))
         cls.out = cls.server.next_report()
         cls.window = cls.session.wait_for_window(cls.client.pid)
 

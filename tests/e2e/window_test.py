@@ -4,7 +4,7 @@ how the process ends when the window is closed or the session ends."""
 import signal
 import unittest
 
-from e2e_support import REPORT_JS, PageServer, XSession, finish, start_client
+from e2e_support import PageServer, REPORT_JS, XSession, finish, start_client, stop
 
 PAGE = """<!doctype html><html><head><title>page title</title><script>""" + REPORT_JS + """
 addEventListener('load', () => {
@@ -23,7 +23,7 @@ class MainWindowTest(unittest.TestCase):
 
     def launch(self, url):
         client = start_client(self.session, url)
-        self.addCleanup(lambda: client.poll() is None and client.kill())
+        self.addCleanup(stop, client)
         report = self.server.next_report()
         window = self.session.wait_for_window(client.pid)
         return client, report, window

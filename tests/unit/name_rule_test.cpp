@@ -1,19 +1,19 @@
-#include "startup/window_label.h"
+#include "settings/name_rule.h"
 
 #include <gtest/gtest.h>
 
 namespace tolvane {
 namespace {
 
-TEST(WindowLabel, AcceptsUnicodeAlphanumericsAndFourMarks) {
+TEST(NameRule, AcceptsUnicodeAlphanumericsAndFourMarks) {
   for (const char* label : {"main", "Main2", "a-b/c:d_e", "主窗口", "Ωmega", "ß", "٣", "Ⅻ", "½", "-/:_", ""})
-    EXPECT_TRUE(is_valid_window_label(label)) << label;
+    EXPECT_TRUE(follows_name_rule(label)) << label;
 }
 
-TEST(WindowLabel, RefusesEverythingElse) {
+TEST(NameRule, RefusesEverythingElse) {
   const std::string cases[] = {"main window", "main.html", "a+b", "tab\t", "emoji😀", "quote\"", "\\",
                                "a,b",         "x@y",       "é\xff", std::string("nul\0", 4)};
-  for (const auto& label : cases) EXPECT_FALSE(is_valid_window_label(label)) << label;
+  for (const auto& label : cases) EXPECT_FALSE(follows_name_rule(label)) << label;
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
-#include "startup/window_label.h"
+#include "settings/name_rule.h"
 
 #include <unicode/uchar.h>
 #include <unicode/utf8.h>
 
 namespace tolvane {
 
-bool is_valid_window_label(std::string_view label) {
+bool follows_name_rule(std::string_view label) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(label.data());
   const int32_t length = static_cast<int32_t>(label.size());
   if (label.size() != static_cast<std::size_t>(length)) return false;
