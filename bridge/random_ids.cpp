@@ -21,6 +21,12 @@ std::uint32_t random_u32() {
   return value;
 }
 
+std::uint64_t random_u64() {
+  std::uint64_t value;
+  fill_random(&value, sizeof value);
+  return value;
+}
+
 std::string random_uuid_v4() {
   std::array<unsigned char, 16> bytes;
   fill_random(bytes.data(), bytes.size());

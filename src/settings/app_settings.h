@@ -99,10 +99,17 @@ struct PageApiPolicy {
 struct Asset {
   std::string bytes;  // Brotli-compressed content
 };
+// A hash source for an HTML asset's policy, e.g. "'sha256-...'".
+struct CspHash {
+  enum class Kind { script, style };
+  Kind kind;
+  std::string source;
+};
+// Keys are asset keys: paths beginning with "/".
 struct AssetTable {
   std::map<std::string, Asset> files;
-  std::vector<std::string> script_hashes;
-  std::vector<std::string> style_hashes;
+  std::vector<CspHash> global_csp_hashes;                       // for every HTML asset
+  std::map<std::string, std::vector<CspHash>> html_csp_hashes;  // per HTML asset
 };
 
 struct PackagingSettings {
