@@ -4,9 +4,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "shell/scheme_response.h"
 
 namespace tolvane::shell {
 
@@ -53,6 +56,10 @@ struct WebViewAttributes {
   std::function<void(std::string body)> on_message;
   // The main frame committed a navigation (main thread).
   std::function<void()> on_commit;
+  // Handlers of the application's own URL schemes, by scheme name.
+  std::map<std::string, SchemeHandler> scheme_handlers;
+  // Whether a click that activates the window also reaches the page.
+  bool accept_first_mouse = false;
 };
 
 }  // namespace tolvane::shell

@@ -89,7 +89,11 @@ Result<WindowId> GtkShell::create_window(const WindowAttributes& attributes) {
   GtkWindow* window = make_native_window(attributes);
   if (window == nullptr) return unexpected(std::string("the toolkit made no window"));
   WindowId id = next_id_++;
-  windows_[id] = NativeWindow{window, nullptr, attributes.visible, attributes.maximizable, attributes.minimizable, {}};
+  NativeWindow& created = windows_[id];
+  created.window = window;
+  created.visible = attributes.visible;
+  created.maximizable = attributes.maximizable;
+  created.minimizable = attributes.minimizable;
   events_.window_created(id, attributes.label);
 
   auto free_target = [](gpointer data, GClosure*) { delete static_cast<SignalTarget*>(data); };
@@ -136,6 +140,10 @@ Result<void> GtkShell::create_webview(WindowId window, const WebViewAttributes& 
   auto it = windows_.find(window);
   if (it == windows_.end()) return unexpected(std::string("no such window"));
   NativeWindow& native = it->second;
+  for (const auto& [scheme, handler] : attributes.scheme_handlers) {
+    native.scheme_handlers[scheme] = handler;
+    register_scheme(scheme);
+  }
   native.webview = make_webview(context_, attributes);
   native.webview_handler = g_signal_connect_data(
       native.webview, "size-allocate", G_CALLBACK(+[](GtkWidget*, GdkRectangle*, gpointer data) {
@@ -232,6 +240,47 @@ void GtkShell::close_button(WindowId window) {
   events_.guarded([&] {
     if (events_.close_requested(window)) release_window(window);
   });
+}
+
+// Schemes belong to the shared context; each request goes to the handler of
+// the window whose web view asked.
+void GtkShell::register_scheme(const std::string& scheme) {
+  if (!registered_schemes_.insert(scheme).second) return;
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(webkit_web_context_get_security_manager(context_),
+                                                              scheme.c_str());
+  webkit_web_context_register_uri_scheme(
+      context_, scheme.c_str(),
+      [](WebKitURISchemeRequest* request, gpointer data) {
+        auto* shell = static_cast<GtkShell*>(data);
+        SchemeResponse answer = shell->answer_scheme_request(webkit_uri_scheme_request_get_web_view(request),
+                                                             webkit_uri_scheme_request_get_scheme(request),
+                                                             webkit_uri_scheme_request_get_uri(request));
+        GBytes* body = g_bytes_new(answer.body.data(), answer.body.size());
+        GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
+        WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, gint64(answer.body.size()));
+        webkit_uri_scheme_response_set_status(response, answer.status, nullptr);
+        if (!answer.mime_type.empty()) webkit_uri_scheme_response_set_content_type(response, answer.mime_type.c_str());
+        SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+        for (const auto& [name, value] : answer.headers) soup_message_headers_append(headers, name.c_str(), value.c_str());
+        webkit_uri_scheme_response_set_http_headers(response, headers);  // takes the headers
+        webkit_uri_scheme_request_finish_with_response(request, response);
+        g_object_unref(response);
+        g_object_unref(stream);
+        g_bytes_unref(body);
+      },
+      this, nullptr);
+}
+
+SchemeResponse GtkShell::answer_scheme_request(WebKitWebView* view, const std::string& scheme,
+                                               std::string_view url) const {
+  for (const auto& [id, native] : windows_) {
+    if (native.webview != view) continue;
+    auto handler = native.scheme_handlers.find(scheme);
+    if (handler != native.scheme_handlers.end()) return handler->second(url);
+  }
+  SchemeResponse not_found;
+  not_found.status = 404;
+  return not_found;
 }
 
 void GtkShell::raise(WindowId window, const WindowEvent& event) {

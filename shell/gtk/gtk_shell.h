@@ -3,6 +3,8 @@
 
 #include <map>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "shell/loop_events.h"
 #include "shell/main_thread_queue.h"
@@ -42,6 +44,7 @@ class GtkShell final : public Shell {
     bool minimizable = true;
     unsigned long signal_handlers[5] = {};
     unsigned long webview_handler = 0;
+    std::map<std::string, SchemeHandler> scheme_handlers;
   };
   struct SignalTarget;
 
@@ -50,6 +53,8 @@ class GtkShell final : public Shell {
   void window_destroyed(WindowId window);
   void raise(WindowId window, const WindowEvent& event);
   void theme_changed();
+  void register_scheme(const std::string& scheme);
+  SchemeResponse answer_scheme_request(WebKitWebView* view, const std::string& scheme, std::string_view url) const;
   WebKitWebView* webview_of(WindowId window) const;
 
   ShellOptions options_;
@@ -61,6 +66,7 @@ class GtkShell final : public Shell {
   WindowId next_id_ = 1;
   unsigned signal_sources_[3] = {};
   unsigned long theme_handlers_[2] = {};
+  std::set<std::string> registered_schemes_;
 };
 
 }  // namespace tolvane::shell::gtk

@@ -34,6 +34,52 @@ void load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
   if (event == WEBKIT_LOAD_COMMITTED && callbacks->on_commit) callbacks->on_commit();
 }
 
+// Every navigation is allowed, in every frame; a response the view cannot
+// show is dropped rather than saved, so the page stays where it was.
+gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE &&
+      !webkit_response_policy_decision_is_mime_type_supported(WEBKIT_RESPONSE_POLICY_DECISION(decision))) {
+    webkit_policy_decision_ignore(decision);
+  } else {
+    webkit_policy_decision_use(decision);
+  }
+  return TRUE;
+}
+
+// Camera and microphone: the user decides, for the requesting page.
+gboolean permission_request(WebKitWebView* view, WebKitPermissionRequest* request, gpointer) {
+  if (!WEBKIT_IS_USER_MEDIA_PERMISSION_REQUEST(request)) return FALSE;  // the web view's own answer
+  auto* media = WEBKIT_USER_MEDIA_PERMISSION_REQUEST(request);
+  const bool camera = webkit_user_media_permission_is_for_video_device(media);
+  const bool microphone = webkit_user_media_permission_is_for_audio_device(media);
+  const char* what = camera && microphone ? "camera and microphone" : camera ? "camera" : "microphone";
+  GUri* uri = g_uri_parse(webkit_web_view_get_uri(view), G_URI_FLAGS_NONE, nullptr);
+  const char* host = uri ? g_uri_get_host(uri) : nullptr;
+  GtkWidget* dialog = gtk_message_dialog_new(GTK_WINDOW(gtk_widget_get_toplevel(GTK_WIDGET(view))), GTK_DIALOG_MODAL,
+                                             GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE, "Allow %s to use your %s?",
+                                             host ? host : "this page", what);
+  if (uri) g_uri_unref(uri);
+  gtk_dialog_add_buttons(GTK_DIALOG(dialog), "_Deny", GTK_RESPONSE_REJECT, "_Allow", GTK_RESPONSE_ACCEPT, nullptr);
+  g_object_ref(request);
+  g_signal_connect(dialog, "response", G_CALLBACK(+[](GtkDialog* dialog, int response, gpointer data) {
+    auto* request = WEBKIT_PERMISSION_REQUEST(data);
+    if (response == GTK_RESPONSE_ACCEPT) webkit_permission_request_allow(request);
+    else webkit_permission_request_deny(request);
+    g_object_unref(request);
+    gtk_widget_destroy(GTK_WIDGET(dialog));
+  }), request);
+  gtk_widget_show(dialog);
+  return TRUE;
+}
+
+// A click that only activates the window does not reach the page.
+gboolean first_click(GtkWidget* view, GdkEventButton*, gpointer) {
+  GtkWidget* toplevel = gtk_widget_get_toplevel(view);
+  if (!GTK_IS_WINDOW(toplevel) || gtk_window_is_active(GTK_WINDOW(toplevel))) return FALSE;
+  gtk_window_present(GTK_WINDOW(toplevel));
+  return TRUE;
+}
+
 }  // namespace
 
 WebKitWebContext* make_web_context(const std::string& application_id) {
@@ -45,6 +91,10 @@ WebKitWebContext* make_web_context(const std::string& application_id) {
   g_free(cache_dir);
   WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(data);
   g_object_unref(data);
+  // Nothing is ever saved behind the user's back, whatever started it.
+  g_signal_connect(context, "download-started", G_CALLBACK(+[](WebKitWebContext*, WebKitDownload* download, gpointer) {
+    webkit_download_cancel(download);
+  }), nullptr);
   return context;
 }
 
@@ -67,6 +117,20 @@ WebKitWebView* make_webview(WebKitWebContext* context, const WebViewAttributes& 
   g_object_unref(content);
   g_object_unref(settings);
   g_signal_connect(view, "load-changed", G_CALLBACK(load_changed), callbacks);
+  g_signal_connect(view, "decide-policy", G_CALLBACK(decide_policy), nullptr);
+  g_signal_connect(view, "permission-request", G_CALLBACK(permission_request), nullptr);
+  // No other windows, no printing, no script dialogs (the page scripts
+  // route alert and confirm to the native side; prompt has nowhere to go).
+  g_signal_connect(view, "create", G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer) -> GtkWidget* {
+    return nullptr;
+  }), nullptr);
+  g_signal_connect(view, "print", G_CALLBACK(+[](WebKitWebView*, WebKitPrintOperation*, gpointer) -> gboolean {
+    return TRUE;
+  }), nullptr);
+  g_signal_connect(view, "script-dialog", G_CALLBACK(+[](WebKitWebView*, WebKitScriptDialog*, gpointer) -> gboolean {
+    return TRUE;
+  }), nullptr);
+  if (!attributes.accept_first_mouse) g_signal_connect(view, "button-press-event", G_CALLBACK(first_click), nullptr);
   // The callbacks go with the view; the content manager may outlive it, so
   // its handler is cut first.
   g_object_set_data_full(G_OBJECT(view), "tolvane-page-callbacks", callbacks, [](gpointer data) {

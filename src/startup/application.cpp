@@ -12,6 +12,8 @@
 #include "modules/window_refusals.h"
 #include "startup/native_attributes.h"
 #include "startup/window_address.h"
+#include "webview/app_scheme/app_scheme_handler.h"
+#include "webview/app_scheme/window_origin.h"
 #include "webview/window_event_forwarder.h"
 #include "settings/name_rule.h"
 
@@ -78,6 +80,8 @@ Result<void> Application::open_window(const WindowSettings& window, const std::v
   attributes.init_scripts = bridge::injected_scripts(*settings_, window.label, labels);
   attributes.on_message = [intake = intake_.get(), page](std::string body) { intake->handle(page, body); };
   attributes.on_commit = [page] { page->committed(); };
+  auto assets = std::make_shared<app_scheme::AppSchemeHandler>(app_scheme::window_origin(*address), settings_);
+  attributes.scheme_handlers["bridge"] = [assets](std::string_view url) { return assets->answer(url); };
   auto webview = shell_->create_webview(*id, attributes);
   if (!webview) return unexpected("cannot create the web view of \"" + window.label + "\": " + webview.error());
 

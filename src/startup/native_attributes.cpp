@@ -32,6 +32,7 @@ shell::WebViewAttributes native_webview_attributes(const WindowSettings& window,
   out.start_url = start_url.text();
   out.user_agent = window.user_agent;
   out.developer_tools = developer_tools;
+  out.accept_first_mouse = window.accept_first_mouse;
   return out;
 }
 

@@ -19,8 +19,9 @@ BIN_DIR = pathlib.Path(os.environ.get("TOLVANE_BIN_DIR", ROOT / "build" / "defau
 
 
 class PageServer:
-    """Serves `pages` (path to HTML) on 127.0.0.1; a page reports by POSTing
-    JSON to /report, and each report is queued for the test to read."""
+    """Serves `pages` on 127.0.0.1: path to HTML text, or to a tuple (body
+    bytes, headers). A page reports by POSTing JSON to /report, and each
+    report is queued for the test to read."""
 
     def __init__(self, pages):
         self.pages = pages
@@ -31,16 +32,21 @@ class PageServer:
         class Handler(http.server.BaseHTTPRequestHandler):
             def do_GET(self):
                 server.requests.append(self.path)
-                body = server.pages.get(self.path.split("?")[0])
-                if body is None:
+                page = server.pages.get(self.path.split("?")[0])
+                if page is None:
                     self.send_error(404)
                     return
-                data = body.encode()
+                data, headers = page if isinstance(page, tuple) else (page.encode(), {})
+                headers = {"Content-Type": "text/html; charset=utf-8", **headers}
                 self.send_response(200)
-                self.send_header("Content-Type", "text/html; charset=utf-8")
+                for name, value in headers.items():
+                    self.send_header(name, value)
                 self.send_header("Content-Length", str(len(data)))
                 self.end_headers()
-                self.wfile.write(data)
+                try:
+                    self.wfile.write(data)
+                except (BrokenPipeError, ConnectionResetError):
+                    pass  # the client gave up on it (a cancelled download)
 
             def do_POST(self):
                 length = int(self.headers.get("Content-Length", 0))

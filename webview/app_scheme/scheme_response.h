@@ -1,22 +1,13 @@
 #pragma once
 
-#include <cstdint>
-#include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
+
+#include "shell/scheme_response.h"
 
 namespace tolvane::app_scheme {
 
-using HeaderFields = std::vector<std::pair<std::string, std::string>>;  // in sending order
-
-struct SchemeResponse {
-  std::uint16_t status = 200;
-  std::string version = "HTTP/1.1";
-  HeaderFields headers;
-  std::string mime_type;  // empty: none
-  std::string body;
-};
+using shell::HeaderFields;
+using shell::SchemeResponse;
 
 // Whether the field can be sent as it is: the name an HTTP token, the value
 // free of control characters other than tab.

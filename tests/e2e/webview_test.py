@@ -1,0 +1,96 @@
+"""The web view's rules in a real window: the app's own URL scheme, no
+downloads, no new windows, and scripts sent before the page exists."""
+
+import os
+import subprocess
+import time
+import unittest
+
+from e2e_support import BIN_DIR, REPORT_JS, PageServer, XSession, finish, start_client, stop
+
+CHECKS = "<!doctype html><html><body><script>" + REPORT_JS + r"""
+const settle = (p) => p.then((r) => ({ status: r.status, type: r.headers.get('content-type'), ok: r.ok }),
+                             (e) => ({ failed: String(e) }));
+addEventListener('load', async () => {
+  // Scripts sent before the commit are evaluated after it, whenever the engine gets to them.
+  for (let i = 0; i < 60 && !window.__early; i++) await new Promise((r) => setTimeout(r, 50));
+  const out = { early: window.__early };
+  out.missing = await settle(fetch('bridge://localhost/missing.png'));
+  out.page = await settle(fetch('bridge://localhost/page.html'));
+  out.pageText = await fetch('bridge://localhost/page.html').then((r) => r.text(), () => null);
+  out.logo = await settle(fetch('bridge://localhost/logo.png'));
+  out.opened = window.open('https://example.com/') === null ? 'null' : 'a window';
+  const link = document.createElement('a');
+  link.href = '/secret-download.bin';
+  link.download = 'secret-download.bin';
+  document.body.appendChild(link);
+  link.click();
+  const frame = document.createElement('iframe');
+  frame.src = '/attachment';
+  document.body.appendChild(frame);
+  await new Promise((r) => setTimeout(r, 1500));
+  out.stillAt = location.href;
+  report(out);
+});
+</script></body></html>"""
+
+FILES = {
+    "/": CHECKS,
+    "/secret-download.bin": (b"\x00download me", {"Content-Type": "application/octet-stream"}),
+    "/attachment": (b"\x00attached", {"Content-Type": "application/octet-stream",
+                                       "Content-Disposition": 'attachment; filename="attachment.bin"'}),
+}
+
+
+def files_named(root, names):
+    found = []
+    for folder, _, files in os.walk(root):
+        found += [os.path.join(folder, f) for f in files if f in names]
+    return found
+
+
+class WebViewRulesTest(unittest.TestCase):
+    def setUp(self):
+        self.session = XSession().__enter__()
+        self.addCleanup(self.session.__exit__, None, None, None)
+        self.server = PageServer(FILES).__enter__()
+        self.addCleanup(self.server.__exit__, None, None, None)
+
+    def test_assets_downloads_new_windows_and_early_scripts(self):
+        asset_client = os.environ.get("TOLVANE_ASSET_CLIENT", str(BIN_DIR / "tests" / "tolvane_asset_client"))
+        client = subprocess.Popen([asset_client, self.server.url], env=self.session.env(),
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        self.addCleanup(stop, client)
+        out = self.server.next_report()
+        window = self.session.wait_for_window(client.pid)
+
+        self.assertEqual(out["early"], ["first", "second"], "scripts sent before the commit run after it, in order")
+        self.assertIn("failed", out["missing"])
+        self.assertEqual(out["page"], {"status": 200, "type": "text/html", "ok": True})
+        self.assertIn("served from the table", out["pageText"])
+        self.assertEqual(out["logo"], {"status": 200, "type": "image/png", "ok": True})
+        self.assertEqual(out["opened"], "null")
+        self.assertEqual(out["stillAt"], self.server.url)
+        self.assertEqual(len(self.session.windows_of(client.pid)), 1)
+        self.assertEqual(files_named(self.session.env()["HOME"], {"secret-download.bin", "attachment.bin"}), [])
+
+        self.session.close(window)
+        status, stderr = finish(client)
+        self.assertEqual(status, 0, stderr)
+        self.assertIn("Asset `missing.png` not found; fallback to missing.png.html\n", stderr)
+
+    def test_product_table_is_empty_so_every_request_is_not_found(self):
+        client = start_client(self.session, self.server.url)
+        self.addCleanup(stop, client)
+        out = self.server.next_report()
+        self.assertIn("failed", out["page"])
+        self.assertIn("failed", out["logo"])
+        client.terminate()
+        status, stderr = finish(client)
+        self.assertEqual(status, 0, stderr)
+        self.assertIn("Asset `page.html` not found; fallback to page.html.html\n", stderr)
+        self.assertIn("Asset `logo.png` not found; fallback to logo.png.html\n", stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
