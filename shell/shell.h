@@ -28,6 +28,7 @@ class MainThreadPoster {
 struct ShellOptions {
   std::string application_id;
   std::string application_name;
+  std::string application_version;
 };
 
 class Shell {

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "shell/menu.h"
 #include "shell/scheme_response.h"
 
 namespace tolvane::shell {
@@ -42,6 +44,10 @@ struct WindowAttributes {
   bool visible = true;
   bool decorations = true;
   bool always_on_top = false;
+  // Shown in the window (above the web view on Linux); none for no menu.
+  std::shared_ptr<const Menu> menu;
+  // A custom menu item was picked, by its id text (main thread).
+  std::function<void(const std::string& id)> on_menu_item;
 };
 
 struct WebViewAttributes {

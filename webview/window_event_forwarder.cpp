@@ -5,6 +5,7 @@
 
 #include "base/physical_pixels.h"
 #include "bridge/script_template.h"
+#include "webview/listener_rule.h"
 #include "webview_scripts.h"
 
 namespace tolvane::webview {
@@ -33,12 +34,8 @@ WindowEventForwarder::WindowEventForwarder(const shell::Shell& shell, std::share
 }
 
 void WindowEventForwarder::emit(std::string_view event, const Value& payload) const {
-  const std::string& label = window_->label();
   // A failed delivery ends this one event; nobody is told.
-  (void)events_->emit(event, label, payload, [&](bridge::PageChannel& target) {
-    return target.listeners().has({std::nullopt, std::string(event)}) ||
-           target.listeners().has({label, std::string(event)});
-  });
+  (void)events_->emit(event, window_->label(), payload, listens_for(event, window_->label()));
 }
 
 void WindowEventForwarder::examine_position() {

@@ -4,9 +4,11 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <cmath>
 #include <csignal>
 
 #include "shell/gtk/gtk_displays.h"
+#include "shell/gtk/gtk_menu_bar.h"
 #include "shell/gtk/gtk_native_window.h"
 #include "shell/gtk/gtk_webview.h"
 #include "shell/main_thread.h"
@@ -94,6 +96,25 @@ Result<WindowId> GtkShell::create_window(const WindowAttributes& attributes) {
   created.visible = attributes.visible;
   created.maximizable = attributes.maximizable;
   created.minimizable = attributes.minimizable;
+  created.inner_size = attributes.inner_size;
+  if (attributes.menu) {
+    GtkAccelGroup* accelerators = gtk_accel_group_new();
+    gtk_window_add_accel_group(window, accelerators);
+    created.menu_bar = make_menu_bar(*attributes.menu, accelerators,
+                                     [this, id, custom = attributes.on_menu_item](const MenuEntry& entry) {
+                                       menu_picked(id, entry, custom);
+                                     });
+    g_object_unref(accelerators);
+    created.menu_box = gtk_box_new(GTK_ORIENTATION_VERTICAL, 0);
+    gtk_box_pack_start(GTK_BOX(created.menu_box), created.menu_bar, FALSE, FALSE, 0);
+    gtk_container_add(GTK_CONTAINER(window), created.menu_box);
+  }
+  // Keys go to the focused page first; the web view hands what the page
+  // leaves unhandled back to the window's shortcuts.
+  g_signal_connect(window, "key-press-event", G_CALLBACK(+[](GtkWidget* widget, GdkEventKey* event, gpointer) {
+    GtkWindow* window = GTK_WINDOW(widget);
+    return gboolean(gtk_window_propagate_key_event(window, event) || gtk_window_activate_key(window, event));
+  }), nullptr);
   events_.window_created(id, attributes.label);
 
   auto free_target = [](gpointer data, GClosure*) { delete static_cast<SignalTarget*>(data); };
@@ -152,7 +173,17 @@ Result<void> GtkShell::create_webview(WindowId window, const WebViewAttributes& 
       }),
       new SignalTarget{this, window}, [](gpointer data, GClosure*) { delete static_cast<SignalTarget*>(data); },
       GConnectFlags(0));
-  gtk_container_add(GTK_CONTAINER(native.window), GTK_WIDGET(native.webview));
+  if (native.menu_box != nullptr) {
+    gtk_box_pack_start(GTK_BOX(native.menu_box), GTK_WIDGET(native.webview), TRUE, TRUE, 0);
+    // The page keeps the size it was designed for; the window grows by the bar.
+    gtk_widget_show_all(native.menu_bar);
+    int bar_height = 0;
+    gtk_widget_get_preferred_height(native.menu_bar, nullptr, &bar_height);
+    gtk_window_set_default_size(native.window, int(std::lround(native.inner_size.width)),
+                                int(std::lround(native.inner_size.height)) + bar_height);
+  } else {
+    gtk_container_add(GTK_CONTAINER(native.window), GTK_WIDGET(native.webview));
+  }
   gtk_widget_grab_focus(GTK_WIDGET(native.webview));
   if (native.visible) {
     gtk_widget_show_all(GTK_WIDGET(native.window));
@@ -281,6 +312,47 @@ SchemeResponse GtkShell::answer_scheme_request(WebKitWebView* view, const std::s
   SchemeResponse not_found;
   not_found.status = 404;
   return not_found;
+}
+
+void GtkShell::menu_picked(WindowId window, const MenuEntry& entry,
+                           const std::function<void(const std::string&)>& custom) {
+  auto it = windows_.find(window);
+  if (it == windows_.end()) return;
+  NativeWindow& native = it->second;
+  if (entry.kind == MenuEntry::Kind::custom) {
+    if (custom) events_.guarded([&] { custom(entry.id); });
+    return;
+  }
+  auto edit = [&](const char* command) {
+    if (native.webview) webkit_web_view_execute_editing_command(native.webview, command);
+  };
+  switch (entry.action) {
+    case MenuAction::about:
+      gtk_show_about_dialog(native.window, "program-name", options_.application_name.c_str(), "version",
+                            options_.application_version.c_str(), "title", entry.label.c_str(), nullptr);
+      break;
+    case MenuAction::close_window: close_button(window); break;  // the page may keep it open
+    case MenuAction::quit: terminate(); break;
+    case MenuAction::copy: edit(WEBKIT_EDITING_COMMAND_COPY); break;
+    case MenuAction::cut: edit(WEBKIT_EDITING_COMMAND_CUT); break;
+    case MenuAction::paste: edit(WEBKIT_EDITING_COMMAND_PASTE); break;
+    case MenuAction::undo: edit(WEBKIT_EDITING_COMMAND_UNDO); break;
+    case MenuAction::redo: edit(WEBKIT_EDITING_COMMAND_REDO); break;
+    case MenuAction::select_all: edit(WEBKIT_EDITING_COMMAND_SELECT_ALL); break;
+    case MenuAction::minimize: gtk_window_iconify(native.window); break;
+    case MenuAction::zoom:
+      if (gtk_window_is_maximized(native.window)) gtk_window_unmaximize(native.window);
+      else gtk_window_maximize(native.window);
+      break;
+    case MenuAction::full_screen: {
+      GdkWindow* gdk_window = gtk_widget_get_window(GTK_WIDGET(native.window));
+      bool full = gdk_window && (gdk_window_get_state(gdk_window) & GDK_WINDOW_STATE_FULLSCREEN);
+      if (full) gtk_window_unfullscreen(native.window);
+      else gtk_window_fullscreen(native.window);
+      break;
+    }
+    default: break;  // not shown on Linux
+  }
 }
 
 void GtkShell::raise(WindowId window, const WindowEvent& event) {

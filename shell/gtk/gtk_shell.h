@@ -12,6 +12,7 @@
 
 typedef struct _GMainLoop GMainLoop;
 typedef struct _GtkWindow GtkWindow;
+typedef struct _GtkWidget GtkWidget;
 typedef struct _WebKitWebView WebKitWebView;
 typedef struct _WebKitWebContext WebKitWebContext;
 
@@ -45,6 +46,9 @@ class GtkShell final : public Shell {
     unsigned long signal_handlers[5] = {};
     unsigned long webview_handler = 0;
     std::map<std::string, SchemeHandler> scheme_handlers;
+    GtkWidget* menu_box = nullptr;  // menu bar above, web view below
+    GtkWidget* menu_bar = nullptr;
+    LogicalSize inner_size;
   };
   struct SignalTarget;
 
@@ -53,6 +57,7 @@ class GtkShell final : public Shell {
   void window_destroyed(WindowId window);
   void raise(WindowId window, const WindowEvent& event);
   void theme_changed();
+  void menu_picked(WindowId window, const MenuEntry& entry, const std::function<void(const std::string&)>& custom);
   void register_scheme(const std::string& scheme);
   SchemeResponse answer_scheme_request(WebKitWebView* view, const std::string& scheme, std::string_view url) const;
   WebKitWebView* webview_of(WindowId window) const;

@@ -12,6 +12,7 @@
 #include "modules/window_refusals.h"
 #include "startup/native_attributes.h"
 #include "startup/window_address.h"
+#include "webview/app_menu.h"
 #include "webview/app_scheme/app_scheme_handler.h"
 #include "webview/app_scheme/window_origin.h"
 #include "webview/window_event_forwarder.h"
@@ -35,10 +36,13 @@ Result<std::unique_ptr<Application>> Application::start(const SettingsSource& se
   for (const auto& window : app->settings_->windows)
     if (!follows_name_rule(window.label)) return unexpected("invalid window label \"" + window.label + "\"");
 
-  auto shell = make_shell({app->settings_->identifier, app->settings_->product.name});
+  auto shell = make_shell({app->settings_->identifier, app->settings_->product.name,
+                           app->settings_->product.version.to_string()});
   if (!shell) return unexpected(shell.error());
   app->shell_ = std::move(*shell);
 
+  // The settings give no menu of their own, so every window gets the standard one.
+  app->menu_ = std::make_shared<const shell::Menu>(webview::default_menu(app->settings_->product.name));
   bridge::page_names();  // drawn once, at start, for every window of the process
   app->events_ = std::make_shared<const bridge::EventChannel>([windows = app->open_windows_] { return windows->pages(); });
   auto remote_access = std::make_shared<const bridge::RemoteAccess>(app->settings_->security.remote_access);
@@ -73,7 +77,12 @@ Result<void> Application::open_window(const WindowSettings& window, const std::v
   auto address = resolve_window_address(window.url, settings_->app_address);
   if (!address) return unexpected(address.error());
 
-  auto id = shell_->create_window(native_window_attributes(window));
+  auto window_attributes = native_window_attributes(window);
+  window_attributes.menu = menu_;
+  window_attributes.on_menu_item = [events = events_, label = window.label](const std::string& item) {
+    webview::emit_menu_event(*events, label, item);
+  };
+  auto id = shell_->create_window(window_attributes);
   if (!id) return unexpected("cannot create window \"" + window.label + "\": " + id.error());
   auto page = std::make_shared<bridge::PageChannel>(*shell_, *id, window.label);
   auto attributes = native_webview_attributes(window, *address, options_.web_inspector);

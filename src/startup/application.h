@@ -49,6 +49,7 @@ class Application {
   std::unique_ptr<shell::Shell> shell_;
   std::unique_ptr<bridge::Intake> intake_;
   std::shared_ptr<const bridge::EventChannel> events_;
+  std::shared_ptr<const shell::Menu> menu_;
   // Shared with module workers, which may still run while the application ends.
   std::shared_ptr<OpenWindows> open_windows_ = std::make_shared<OpenWindows>();
 };

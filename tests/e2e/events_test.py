@@ -41,9 +41,15 @@ addEventListener('load', async () => {
     await call({ cmd: 'unlisten', event: 'bridge://close-requested', eventId: keeper.ok });
     report({ event: 'unlistened' });
   });
+  const from = document.getElementById('from');
+  const to = document.getElementById('to');
+  document.addEventListener('copy', () => setTimeout(() => to.focus(), 0));
+  to.addEventListener('input', () => report({ event: 'pasted', payload: to.value }));
+  from.focus();
+  from.select();
   report(out);
 });
-</script></body></html>"""
+</script><input id="from" value="copy me"><input id="to"></body></html>"""
 
 
 class EventsTest(unittest.TestCase):
@@ -92,14 +98,44 @@ class EventsTest(unittest.TestCase):
 
     def test_window_system_happenings_reach_the_page(self):
         self.next_result()
+        menu_bar = self.session.inner_size(self.window)[1] - 800
         self.session.run("wmctrl", "-i", "-r", self.window, "-e", "0,-1,-1,1000,700")
-        self.wait_for("bridge://resize", payload={"width": 1000, "height": 700}, label="main")
+        self.wait_for("bridge://resize", payload={"width": 1000, "height": 700 - menu_bar}, label="main")
         self.session.run("wmctrl", "-i", "-r", self.window, "-e", "0,40,60,-1,-1")
         self.wait_for("bridge://move")
         self.session.run("wmctrl", "-i", "-r", self.window, "-b", "add,hidden")
         self.wait_for("bridge://blur", payload=None)
         self.session.run("wmctrl", "-i", "-a", self.window)
         self.wait_for("bridge://focus", payload=None)
+
+    def test_menu_shortcuts_work_while_the_page_has_the_focus(self):
+        self.next_result()
+        self.session.run("wmctrl", "-i", "-a", self.window)
+        self.session.run("xdotool", "key", "--clearmodifiers", "ctrl+c")
+        time.sleep(0.3)
+        self.session.run("xdotool", "key", "--clearmodifiers", "ctrl+v")
+        self.wait_for("pasted", payload="copy me")
+        self.session.run("xdotool", "key", "--clearmodifiers", "ctrl+w")
+        self.wait_for("bridge://close-requested")
+        self.wait_for("unlistened")
+        self.assertIsNone(self.client.poll(), "Close Window asks first; the page kept the window")
+        self.session.run("xdotool", "key", "--clearmodifiers", "ctrl+q")
+        status, stderr = finish(self.client)
+        self.assertEqual(status, 0, stderr)
+
+    def test_quit_ends_at_once_without_a_close_request(self):
+        self.next_result()
+        self.session.run("wmctrl", "-i", "-a", self.window)
+        self.session.run("xdotool", "key", "--clearmodifiers", "ctrl+q")
+        status, stderr = finish(self.client)
+        self.assertEqual(status, 0, stderr)
+        self.assertTrue(all(r.get("event") != "bridge://close-requested" for r in self.drain()))
+
+    def drain(self):
+        reports = []
+        while not self.server.reports.empty():
+            reports.append(self.server.reports.get())
+        return reports
 
     def test_own_close_listener_keeps_the_window_until_it_unlistens(self):
         self.next_result()

@@ -12,7 +12,7 @@ namespace tolvane::shell::gtk {
 namespace {
 
 std::unique_ptr<Shell> make_shell() {
-  auto shell = GtkShell::create({"com.tolvane.test", "Tolvane"});
+  auto shell = GtkShell::create({"com.tolvane.test", "Tolvane", "0.0.0"});
   EXPECT_TRUE(shell) << shell.error();
   return shell ? std::move(*shell) : nullptr;
 }

@@ -37,7 +37,10 @@ class MainWindowTest(unittest.TestCase):
         self.assertEqual(self.server.requests[0], "/")
 
         self.assertEqual(self.session.prop(window, "_NET_WM_NAME"), '"Tolvane智能助手"')
-        self.assertEqual(self.session.inner_size(window), (1280, 800))
+        # The menu bar sits above the web view: the window grows by its height.
+        width, height = self.session.inner_size(window)
+        self.assertEqual(width, 1280)
+        self.assertGreater(height, 800)
         self.assertEqual(self.session.active_window(), int(window, 16))
         state = self.session.prop(window, "_NET_WM_STATE")
         for unwanted in ("FULLSCREEN", "MAXIMIZED", "HIDDEN"):
