@@ -28,6 +28,9 @@ std::string argument_expression(std::string json_text);
 // The script that hands `argument` to the page function `_<id>`, or warns on
 // the console when the page no longer has it.
 std::string reply_script(std::uint64_t callback_id, std::string_view argument);
+// reply_script(callback_id, argument_expression(json_text)), written in one
+// pass into one buffer: a large answer is copied once, not three times.
+std::string json_reply_script(std::uint64_t callback_id, std::string_view json_text);
 // Compact JSON text, or the writer's error text (invalid UTF-8 in a string).
 Result<std::string> write_json(const Value& value);
 // A JSON string literal of `text` (invalid UTF-8 becomes U+FFFD).

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "bridge_fixture.h"
 
 namespace tolvane::bridge {
@@ -34,6 +36,32 @@ TEST(ReplyScript, ParseFormEscapesBackslashesAndSingleQuotes) {
   ASSERT_TRUE(expression.starts_with("JSON.parse('{\"quote\":\"it\\'s\",\"escapes\":\"a\\\\\\\\b \\\\\"c\\\\\"\\\\n\""))
       << expression.substr(0, 80);
   EXPECT_TRUE(expression.ends_with("')"));
+}
+
+TEST(ReplyScript, OnePassScriptEscapesLikeTheExpression) {
+  // Quotes at every offset of the eight-byte words the escaping reads, in
+  // runs, and in the bytes after the last whole word.
+  std::mt19937 random(7);
+  const char alphabet[] = {'a', '\\', '\'', '"', '\xe6', '\0'};
+  std::vector<std::string> texts = {"[\"" + std::string(10300, '\'') + "\"]", "[\"" + std::string(10300, '\\') + "\"]"};
+  for (std::size_t size : {10241u, 10247u, 10248u, 10255u, 10256u, 10263u, 10300u}) {
+    for (int round = 0; round < 20; ++round) {
+      std::string json = "[\"";
+      while (json.size() < size - 2) json += alphabet[random() % std::size(alphabet)];
+      texts.push_back(json + "\"]");
+    }
+  }
+  for (const auto& json : texts) {
+    std::string reference = "JSON.parse('";
+    for (char c : json) {
+      if (c == '\\' || c == '\'') reference += '\\';
+      reference += c;
+    }
+    reference += "')";
+    EXPECT_EQ(argument_expression(json), reference);
+    EXPECT_EQ(json_reply_script(9, json), reply_script(9, reference));
+  }
+  EXPECT_EQ(json_reply_script(1, "{\"it's\":1}"), reply_script(1, "{\"it's\":1}"));
 }
 
 TEST(ReplyScript, CallsThePageFunctionOrWarnsNamingTheId) {
