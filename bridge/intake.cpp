@@ -39,9 +39,7 @@ void Intake::handle(const std::shared_ptr<PageChannel>& window, std::string_view
   // Sub-frames share the window's channel: every message is judged by the
   // top-level page's address.
   const std::string address = window->current_url().value_or("");
-  auto page = Url::parse(address);
-  std::optional<Url> page_url;
-  if (page) page_url = std::move(*page);
+  const std::optional<Url>& page_url = window->parsed_address(address);
   const bool local = page_url && is_local(app_address_, *page_url);
   RemoteAccess::Lookup scope;
   if (!local) scope = remote_access_->find(window->label(), address, page_url);

@@ -23,6 +23,16 @@ void PageChannel::deliver(std::string script) {
   shell_.evaluate_script(window_, script);
 }
 
+const std::optional<Url>& PageChannel::parsed_address(const std::string& address) {
+  if (!parsed_valid_ || address != parsed_text_) {
+    auto url = Url::parse(address);
+    parsed_ = url ? std::optional<Url>(std::move(*url)) : std::nullopt;
+    parsed_text_ = address;
+    parsed_valid_ = true;
+  }
+  return parsed_;
+}
+
 void PageChannel::committed() {
   if (!held_) return;
   std::vector<std::string> scripts = std::move(*held_);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bridge/listener_registry.h"
+#include "settings/url.h"
 #include "shell/shell.h"
 
 namespace tolvane::bridge {
@@ -26,6 +27,9 @@ class PageChannel : public std::enable_shared_from_this<PageChannel> {
   void committed();
   void closed() { closed_ = true; }
   std::optional<std::string> current_url() const { return shell_.current_url(window_); }
+  // `address` parsed, remembered while the page stays at it: every message
+  // asks, and the address rarely changes.
+  const std::optional<Url>& parsed_address(const std::string& address);
 
   const std::string& label() const { return label_; }
   shell::WindowId window() const { return window_; }
@@ -43,6 +47,9 @@ class PageChannel : public std::enable_shared_from_this<PageChannel> {
   // Main thread only: the scripts waiting for the first commit, or none after it.
   std::optional<std::vector<std::string>> held_{std::in_place};
   bool closed_ = false;
+  std::string parsed_text_;  // main thread only, with parsed_
+  std::optional<Url> parsed_;
+  bool parsed_valid_ = false;
 };
 
 }  // namespace tolvane::bridge
