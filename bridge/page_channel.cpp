@@ -24,11 +24,10 @@ void PageChannel::deliver(std::string script) {
 }
 
 const std::optional<Url>& PageChannel::parsed_address(const std::string& address) {
-  if (!parsed_valid_ || address != parsed_text_) {
+  if (address != parsed_text_) {
     auto url = Url::parse(address);
     parsed_ = url ? std::optional<Url>(std::move(*url)) : std::nullopt;
     parsed_text_ = address;
-    parsed_valid_ = true;
   }
   return parsed_;
 }

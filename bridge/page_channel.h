@@ -47,9 +47,9 @@ class PageChannel : public std::enable_shared_from_this<PageChannel> {
   // Main thread only: the scripts waiting for the first commit, or none after it.
   std::optional<std::vector<std::string>> held_{std::in_place};
   bool closed_ = false;
-  std::string parsed_text_;  // main thread only, with parsed_
+  // Main thread only. Starts as the empty address, which parses to nothing.
+  std::string parsed_text_;
   std::optional<Url> parsed_;
-  bool parsed_valid_ = false;
 };
 
 }  // namespace tolvane::bridge

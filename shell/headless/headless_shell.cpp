@@ -133,11 +133,6 @@ void HeadlessShell::commit_page(WindowId window) {
   if (w.webview && w.webview->on_commit && !w.released) w.webview->on_commit();
 }
 
-void HeadlessShell::navigate(WindowId window, std::string url) {
-  windows_.at(window).url = std::move(url);
-  commit_page(window);
-}
-
 void HeadlessShell::terminate() { events_.terminate(); }
 
 std::optional<WindowId> HeadlessShell::find_window(std::string_view label) const {

@@ -50,7 +50,6 @@ class HeadlessShell final : public Shell {
   // The page posts `body` through `ipc`; the page's first navigation commits.
   void post_from_page(WindowId window, std::string body);
   void commit_page(WindowId window);
-  void navigate(WindowId window, std::string url);
   void replace_attributes(WindowId window, WindowAttributes attributes) {
     windows_.at(window).attributes = std::move(attributes);
   }
