@@ -29,13 +29,14 @@ struct Page {
   std::unique_ptr<shell::HeadlessShell> shell = std::move(*shell::HeadlessShell::create());
   shell::WindowId window = 0;
   std::shared_ptr<bridge::PageChannel> channel;
+  const std::string address = std::string(kAppAddress) + "index.html";
 
   Page() {
     shell::WindowAttributes attributes;
     attributes.label = "main";
     window = *shell->create_window(attributes);
     shell::WebViewAttributes webview;
-    webview.start_url = std::string(kAppAddress) + "index.html";
+    webview.start_url = address;
     webview.on_commit = [this] { channel->committed(); };
     (void)shell->create_webview(window, webview);
     channel = std::make_shared<bridge::PageChannel>(*shell, window, "main");
@@ -62,7 +63,7 @@ void Greet(benchmark::State& state) {
   const std::string text = R"({"cmd":"greet","callback":3141592653,"error":2718281828,"name":"Tolvane 用户"})";
   Page page;
   auto intake = make_intake({});
-  intake.handle(page.channel, text);
+  intake.handle(page.channel, text, page.address);
   if (page.scripts().size() != 1 || page.scripts()[0].find("Hello, Tolvane 用户!") == std::string::npos)
     return state.SkipWithError("greet gave no greeting");
   // From here the scripts are dropped once built: the headless shell would
@@ -71,7 +72,7 @@ void Greet(benchmark::State& state) {
 
   const double floor = dom_parse_floor("greet", text);
   LoopClock clock;
-  for (auto _ : state) intake.handle(page.channel, text);
+  for (auto _ : state) intake.handle(page.channel, text, page.address);
   clock.report(state, floor);
 }
 BENCHMARK(Greet)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
@@ -91,7 +92,7 @@ void ModuleCall(benchmark::State& state) {
   modules.modules["App"] = std::make_shared<modules::AppModule>((*build_app_settings())->product);
   auto intake = make_intake(std::move(modules));
   auto queue = std::dynamic_pointer_cast<shell::MainThreadQueue>(page.shell->poster());
-  intake.handle(page.channel, text);
+  intake.handle(page.channel, text, page.address);
   catch_up_with_workers();
   while (page.scripts().empty()) queue->drain();  // the reply is on its way from the worker
   if (page.scripts()[0].find(modules::kBridgeVersion) == std::string::npos)
@@ -102,7 +103,7 @@ void ModuleCall(benchmark::State& state) {
 
   const double floor = dom_parse_floor("module call", text);
   LoopClock clock;
-  for (auto _ : state) intake.handle(page.channel, text);
+  for (auto _ : state) intake.handle(page.channel, text, page.address);
   clock.report(state, floor);
   catch_up_with_workers();  // so that the next benchmark runs alone
 }

@@ -27,7 +27,8 @@ std::string plugin_name(std::string_view cmd) {
 
 }  // namespace
 
-void Intake::handle(const std::shared_ptr<PageChannel>& window, std::string_view body) const {
+void Intake::handle(const std::shared_ptr<PageChannel>& window, std::string_view body,
+                    std::string_view frame_address) const {
   if (!is_valid_utf8(body)) return;
 
   auto message = parse_page_message(body);
@@ -36,9 +37,9 @@ void Intake::handle(const std::shared_ptr<PageChannel>& window, std::string_view
     return;
   }
 
-  // Sub-frames share the window's channel: every message is judged by the
-  // top-level page's address.
-  const std::string address = window->current_url().value_or("");
+  // Judged by the sending frame, not the top-level page: a frame of another
+  // origin inside the service's page must not speak for it.
+  const std::string address(frame_address);
   const std::optional<Url>& page_url = window->parsed_address(address);
   const bool local = page_url && is_local(app_address_, *page_url);
   RemoteAccess::Lookup scope;

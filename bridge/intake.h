@@ -1,7 +1,7 @@
 #pragma once
 // The native end of the page channel: every text a page posts is parsed,
-// judged by the page's origin, and routed to the page-load hook, a native
-// module, a plugin or the application's own commands.
+// judged by the origin of the frame that posted it, and routed to the
+// page-load hook, a native module, a plugin or the application's own commands.
 
 #include <functional>
 #include <memory>
@@ -35,8 +35,9 @@ class Intake {
         modules_(std::move(modules)),
         page_loaded_(std::move(page_loaded)) {}
 
-  // Main thread: one posted text from `window`'s page.
-  void handle(const std::shared_ptr<PageChannel>& window, std::string_view body) const;
+  // Main thread: one text posted in `window` by the frame at `frame_address`,
+  // which is what the message is judged by.
+  void handle(const std::shared_ptr<PageChannel>& window, std::string_view body, std::string_view frame_address) const;
 
  private:
   Url app_address_;

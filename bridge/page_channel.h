@@ -26,9 +26,8 @@ class PageChannel : public std::enable_shared_from_this<PageChannel> {
   // Main thread only.
   void committed();
   void closed() { closed_ = true; }
-  std::optional<std::string> current_url() const { return shell_.current_url(window_); }
-  // `address` parsed, remembered while the page stays at it: every message
-  // asks, and the address rarely changes.
+  // `address` parsed, remembered until another address asks: every message
+  // asks, and almost all come from the same frame at the same address.
   const std::optional<Url>& parsed_address(const std::string& address);
 
   const std::string& label() const { return label_; }

@@ -121,7 +121,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // the page every listener.
   if (runs++ % 1000 == 0) world = std::make_unique<World>();
 
-  world->intake->handle(world->page, std::string_view(reinterpret_cast<const char*>(data), size));
+  world->intake->handle(world->page, std::string_view(reinterpret_cast<const char*>(data), size),
+                        world->shell->window(world->window).url);
   world->settle();
   world->check_scripts();
   return 0;

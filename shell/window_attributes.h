@@ -57,9 +57,9 @@ struct WebViewAttributes {
   // Run at document start in every frame, in this order, after the script
   // that defines the page's `ipc` channel.
   std::vector<std::string> init_scripts;
-  // A text the page posted through `ipc` (main thread). Bodies that are not
-  // strings never get here.
-  std::function<void(std::string body)> on_message;
+  // A text a frame's page posted through `ipc`, with that frame's own address
+  // (main thread). Bodies that are not strings never get here.
+  std::function<void(std::string body, std::string frame_address)> on_message;
   // The main frame committed a navigation (main thread).
   std::function<void()> on_commit;
   // Handlers of the application's own URL schemes, by scheme name.

@@ -1,32 +1,56 @@
 #include "shell/gtk/gtk_webview.h"
 
+#include <optional>
+#include <string>
+#include <utility>
+
 #include "shell_scripts.h"
 
 namespace tolvane::shell::gtk {
 namespace {
 
+// The script world in which the native handler lives. Page scripts run in
+// the main world and cannot reach it; the relay there tags each message
+// with its frame's address (WebKitGTK does not tell the sender frame).
+constexpr const char* kRelayWorld = "tolvane-ipc";
+
 // What the web view's signals call back into; lives as long as the web view.
 struct PageCallbacks {
-  std::function<void(std::string)> on_message;
+  std::function<void(std::string, std::string)> on_message;
   std::function<void()> on_commit;
 };
 
-void add_script(WebKitUserContentManager* content, std::string_view source) {
+// `world` none: the page's own world.
+void add_script(WebKitUserContentManager* content, std::string_view source, const char* world = nullptr) {
   std::string text(source);
-  WebKitUserScript* script =
-      webkit_user_script_new(text.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  constexpr auto frames = WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES;
+  constexpr auto start = WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START;
+  WebKitUserScript* script = world ? webkit_user_script_new_for_world(text.c_str(), frames, start, world, nullptr, nullptr)
+                                   : webkit_user_script_new(text.c_str(), frames, start, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
 }
 
+// The text property `name` of a relayed message, if it is one.
+std::optional<std::string> text_property(JSCValue* message, const char* name) {
+  JSCValue* value = jsc_value_object_get_property(message, name);
+  std::optional<std::string> text;
+  if (jsc_value_is_string(value)) {
+    gchar* chars = jsc_value_to_string(value);
+    if (chars != nullptr) text = chars;
+    g_free(chars);
+  }
+  g_object_unref(value);
+  return text;
+}
+
 void message_received(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
   auto* callbacks = static_cast<PageCallbacks*>(data);
-  JSCValue* value = webkit_javascript_result_get_js_value(result);
-  if (!callbacks->on_message || !jsc_value_is_string(value)) return;  // only texts are messages
-  gchar* text = jsc_value_to_string(value);
-  if (text != nullptr) callbacks->on_message(std::string(text));
-  g_free(text);
+  JSCValue* message = webkit_javascript_result_get_js_value(result);
+  if (!callbacks->on_message || !jsc_value_is_object(message)) return;
+  auto body = text_property(message, "body");  // only texts are messages
+  auto frame = text_property(message, "frame");
+  if (body && frame) callbacks->on_message(std::move(*body), std::move(*frame));
 }
 
 void load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
@@ -72,12 +96,52 @@ gboolean permission_request(WebKitWebView* view, WebKitPermissionRequest* reques
   return TRUE;
 }
 
-// A click that only activates the window does not reach the page.
-gboolean first_click(GtkWidget* view, GdkEventButton*, gpointer) {
+// A click that only activates the window does not reach the page: neither
+// its press nor its release. With a click-to-focus window manager the window
+// is activated just before the click that caused it arrives, so a press
+// right after the activation counts as that click.
+struct FirstClick {
+  static constexpr gint64 kActivationWindow = 150'000;  // microseconds
+  gint64 focused_at = 0;
+  bool swallow_release = false;
+};
+
+gboolean window_activated(GtkWidget*, GdkEvent*, gpointer view) {
+  static_cast<FirstClick*>(g_object_get_data(G_OBJECT(view), "tolvane-first-click"))->focused_at =
+      g_get_monotonic_time();
+  return FALSE;
+}
+
+// The window is known once the view is realized in it; the connection ends with the view.
+void watch_activation(GtkWidget* view, gpointer) {
   GtkWidget* toplevel = gtk_widget_get_toplevel(view);
-  if (!GTK_IS_WINDOW(toplevel) || gtk_window_is_active(GTK_WINDOW(toplevel))) return FALSE;
-  gtk_window_present(GTK_WINDOW(toplevel));
-  return TRUE;
+  if (GTK_IS_WINDOW(toplevel)) g_signal_connect_object(toplevel, "focus-in-event", G_CALLBACK(window_activated), view, {});
+}
+
+gboolean first_press(GtkWidget* view, GdkEventButton* event, gpointer data) {
+  auto* state = static_cast<FirstClick*>(data);
+  if (event->type != GDK_BUTTON_PRESS) return state->swallow_release;  // double/triple of a swallowed one
+  const bool just_focused = g_get_monotonic_time() - state->focused_at < FirstClick::kActivationWindow;
+  state->focused_at = 0;
+  GtkWidget* toplevel = gtk_widget_get_toplevel(view);
+  const bool inactive = GTK_IS_WINDOW(toplevel) && !gtk_window_is_active(GTK_WINDOW(toplevel));
+  if (!inactive && !just_focused) return state->swallow_release = FALSE;
+  if (inactive) gtk_window_present(GTK_WINDOW(toplevel));
+  return state->swallow_release = TRUE;
+}
+
+gboolean first_release(GtkWidget*, GdkEventButton*, gpointer data) {
+  auto* state = static_cast<FirstClick*>(data);
+  return std::exchange(state->swallow_release, false);
+}
+
+void swallow_first_click(WebKitWebView* view) {
+  auto* state = new FirstClick;
+  g_object_set_data_full(G_OBJECT(view), "tolvane-first-click", state,
+                         [](gpointer data) { delete static_cast<FirstClick*>(data); });
+  g_signal_connect(view, "realize", G_CALLBACK(watch_activation), nullptr);
+  g_signal_connect(view, "button-press-event", G_CALLBACK(first_press), state);
+  g_signal_connect(view, "button-release-event", G_CALLBACK(first_release), state);
 }
 
 }  // namespace
@@ -108,7 +172,8 @@ WebKitWebView* make_webview(WebKitWebContext* context, const WebViewAttributes& 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
   auto* callbacks = new PageCallbacks{attributes.on_message, attributes.on_commit};
   g_signal_connect(content, "script-message-received::ipc", G_CALLBACK(message_received), callbacks);
-  webkit_user_content_manager_register_script_message_handler(content, "ipc");
+  webkit_user_content_manager_register_script_message_handler_in_world(content, "ipc", kRelayWorld);
+  add_script(content, scripts::ipc_relay_js, kRelayWorld);
   add_script(content, scripts::ipc_channel_js);
   for (const auto& script : attributes.init_scripts) add_script(content, script);
 
@@ -130,7 +195,7 @@ WebKitWebView* make_webview(WebKitWebContext* context, const WebViewAttributes& 
   g_signal_connect(view, "script-dialog", G_CALLBACK(+[](WebKitWebView*, WebKitScriptDialog*, gpointer) -> gboolean {
     return TRUE;
   }), nullptr);
-  if (!attributes.accept_first_mouse) g_signal_connect(view, "button-press-event", G_CALLBACK(first_click), nullptr);
+  if (!attributes.accept_first_mouse) swallow_first_click(view);
   // The callbacks go with the view; the content manager may outlive it, so
   // its handler is cut first.
   g_object_set_data_full(G_OBJECT(view), "tolvane-page-callbacks", callbacks, [](gpointer data) {
@@ -139,7 +204,7 @@ WebKitWebView* make_webview(WebKitWebContext* context, const WebViewAttributes& 
   g_signal_connect(view, "destroy", G_CALLBACK(+[](WebKitWebView* view, gpointer data) {
     WebKitUserContentManager* content = webkit_web_view_get_user_content_manager(view);
     g_signal_handlers_disconnect_by_data(content, data);
-    webkit_user_content_manager_unregister_script_message_handler(content, "ipc");
+    webkit_user_content_manager_unregister_script_message_handler_in_world(content, "ipc", kRelayWorld);
   }), callbacks);
 
   webkit_web_view_load_uri(view, attributes.start_url.c_str());

@@ -123,9 +123,10 @@ void HeadlessShell::press_close_button(WindowId window) {
   if (events_.close_requested(window)) release_window(window);
 }
 
-void HeadlessShell::post_from_page(WindowId window, std::string body) {
+void HeadlessShell::post_from_page(WindowId window, std::string body, std::optional<std::string> frame_address) {
   auto& w = windows_.at(window);
-  if (w.webview && w.webview->on_message && !w.released) w.webview->on_message(std::move(body));
+  if (w.webview && w.webview->on_message && !w.released)
+    w.webview->on_message(std::move(body), frame_address ? std::move(*frame_address) : w.url);
 }
 
 void HeadlessShell::commit_page(WindowId window) {

@@ -47,8 +47,9 @@ class HeadlessShell final : public Shell {
   void press_close_button(WindowId window);
   void raise(WindowId window, const WindowEvent& event) { events_.window_event(window, event); }
   void fail_next_window_creation(std::string reason) { window_failure_ = std::move(reason); }
-  // The page posts `body` through `ipc`; the page's first navigation commits.
-  void post_from_page(WindowId window, std::string body);
+  // A frame at `frame_address` (the top-level page when none) posts `body`
+  // through `ipc`; the page's first navigation commits.
+  void post_from_page(WindowId window, std::string body, std::optional<std::string> frame_address = std::nullopt);
   void commit_page(WindowId window);
   void replace_attributes(WindowId window, WindowAttributes attributes) {
     windows_.at(window).attributes = std::move(attributes);

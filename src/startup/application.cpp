@@ -47,7 +47,9 @@ Result<std::unique_ptr<Application>> Application::start(const SettingsSource& se
   app->events_ = std::make_shared<const bridge::EventChannel>([windows = app->open_windows_] { return windows->pages(); });
   auto remote_access = std::make_shared<const bridge::RemoteAccess>(app->settings_->security.remote_access);
   app->intake_ = std::make_unique<bridge::Intake>(app->settings_->app_address, std::move(remote_access),
-                                                  handle_app_command, app->native_modules());
+                                                  options.app_commands ? options.app_commands
+                                                                       : bridge::CommandHandler(handle_app_command),
+                                                  app->native_modules());
 
   std::vector<std::string> labels;
   for (const auto& window : app->settings_->windows) labels.push_back(window.label);
@@ -87,7 +89,9 @@ Result<void> Application::open_window(const WindowSettings& window, const std::v
   auto page = std::make_shared<bridge::PageChannel>(*shell_, *id, window.label);
   auto attributes = native_webview_attributes(window, *address, options_.web_inspector);
   attributes.init_scripts = bridge::injected_scripts(*settings_, window.label, labels);
-  attributes.on_message = [intake = intake_.get(), page](std::string body) { intake->handle(page, body); };
+  attributes.on_message = [intake = intake_.get(), page](std::string body, std::string frame_address) {
+    intake->handle(page, body, frame_address);
+  };
   attributes.on_commit = [page] { page->committed(); };
   auto assets = std::make_shared<app_scheme::AppSchemeHandler>(app_scheme::window_origin(*address), settings_);
   attributes.scheme_handlers["bridge"] = [assets](std::string_view url) { return assets->answer(url); };

@@ -8,7 +8,9 @@ import pathlib
 import queue
 import subprocess
 import sys
+import tempfile
 import threading
+import time
 
 ROOT = pathlib.Path(__file__).resolve().parents[2]
 sys.path.insert(0, str(ROOT / "scripts"))
@@ -81,9 +83,36 @@ function report(value) {
 """
 
 
-def start_client(session, *args, executable="tolvane-dev"):
-    return subprocess.Popen([str(BIN_DIR / executable), *args], env=session.env(),
+def start_client(session, *args, executable="tolvane-dev", env=None):
+    return subprocess.Popen([str(BIN_DIR / executable), *args], env=session.env(env),
                             stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+
+
+class OpenToolRecorder:
+    """The system's open tool as the client finds it on PATH: records each
+    launch as a line of its arguments, each followed by "|"."""
+
+    def __init__(self):
+        folder = tempfile.mkdtemp(prefix="tolvane-tools-")
+        self.log = os.path.join(folder, "opened.log")
+        tool = os.path.join(folder, "xdg-open")
+        with open(tool, "w") as script:
+            script.write(f'#!/bin/sh\nprintf "%s|" "$@" >> "{self.log}"\necho >> "{self.log}"\n')
+        os.chmod(tool, 0o755)
+        self.env = {"PATH": folder + os.pathsep + os.environ.get("PATH", "")}
+
+    def launches(self, until=lambda lines: True, timeout=10):
+        """The launches so far, once `until` holds for them or the time is up
+        (launches run on the client's workers)."""
+        deadline = time.monotonic() + timeout
+        while True:
+            lines = []
+            if os.path.exists(self.log):
+                with open(self.log) as log:
+                    lines = log.read().splitlines()
+            if until(lines) or time.monotonic() > deadline:
+                return lines
+            time.sleep(0.1)
 
 
 def stop(process):

@@ -1,13 +1,8 @@
 """The native modules answered from page JavaScript in a real window."""
 
-import os
-import stat
-import subprocess
-import tempfile
-import time
 import unittest
 
-from e2e_support import BIN_DIR, PageServer, REPORT_JS, XSession, finish, stop
+from e2e_support import OpenToolRecorder, PageServer, REPORT_JS, XSession, finish, start_client, stop
 
 PAGE = "<!doctype html><html><body><script>" + REPORT_JS + r"""
 const call = (module, message) => window.__BRIDGE_INVOKE__('bridge', { __bridgeModule: module, message })
@@ -54,21 +49,12 @@ POLICY = " not in the allowlist (https://docs.tolvane.com/desktop/page-api#polic
 class ModulesTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.tools = tempfile.mkdtemp(prefix="tolvane-tools-")
-        cls.opened = os.path.join(cls.tools, "opened.log")
-        # The system's open tool, as the client finds it on PATH: records each address.
-        fake = os.path.join(cls.tools, "xdg-open")
-        with open(fake, "w") as script:
-            script.write(f'#!/bin/sh\nprintf "%s|" "$@" >> "{cls.opened}"\necho >> "{cls.opened}"\n')
-        os.chmod(fake, os.stat(fake).st_mode | stat.S_IEXEC)
-
+        cls.open_tool = OpenToolRecorder()
         cls.session = XSession().__enter__()
         cls.addClassCleanup(cls.session.__exit__, None, None, None)
         cls.server = PageServer({"/": PAGE}).__enter__()
         cls.addClassCleanup(cls.server.__exit__, None, None, None)
-        env = {"PATH": cls.tools + os.pathsep + os.environ.get("PATH", "")}
-        cls.client = subprocess.Popen([str(BIN_DIR / "tolvane-dev"), cls.server.url], env=cls.session.env(env),
-                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+        cls.client = start_client(cls.session, cls.server.url, env=cls.open_tool.env)
         cls.addClassCleanup(lambda: stop(cls.client))
         cls.out = cls.server.next_report()
         cls.window = cls.session.wait_for_window(cls.client.pid)
@@ -106,14 +92,7 @@ class ModulesTest(unittest.TestCase):
                     "validation " + pattern},
             {"err": "'shell > execute or shell > sidecar'" + POLICY},
         ])
-        deadline = time.monotonic() + 10
-        lines = []
-        while time.monotonic() < deadline:
-            with open(self.opened) as log:
-                lines = log.read().splitlines()
-            if len(lines) >= 2:
-                break
-            time.sleep(0.1)
+        lines = self.open_tool.launches(until=lambda lines: len(lines) >= 2)
         self.assertEqual(lines, ["https://example.com/direct|", "https://example.com/clicked|"])
         self.assertEqual(self.out["stillAt"], self.server.url)
 

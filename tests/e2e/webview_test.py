@@ -34,8 +34,14 @@ addEventListener('load', async () => {
 });
 </script></body></html>"""
 
+CLICKS = "<!doctype html><html><body style='height: 100vh'><script>" + REPORT_JS + r"""
+for (const type of ['mousedown', 'mouseup', 'click']) document.addEventListener(type, () => report(type));
+report('ready');
+</script></body></html>"""
+
 FILES = {
     "/": CHECKS,
+    "/clicks": CLICKS,
     "/secret-download.bin": (b"\x00download me", {"Content-Type": "application/octet-stream"}),
     "/attachment": (b"\x00attached", {"Content-Type": "application/octet-stream",
                                        "Content-Disposition": 'attachment; filename="attachment.bin"'}),
@@ -78,6 +84,40 @@ class WebViewRulesTest(unittest.TestCase):
         status, stderr = finish(client)
         self.assertEqual(status, 0, stderr)
         self.assertIn("Asset `missing.png` not found; fallback to missing.png.html\n", stderr)
+
+    def reports_within(self, seconds):
+        reports, deadline = [], time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            try:
+                reports.append(self.server.next_report(timeout=max(0.01, deadline - time.monotonic())))
+            except Exception:
+                break
+        return reports
+
+    def wait_until_active(self, window, timeout=10):
+        deadline = time.monotonic() + timeout
+        while self.session.active_window() != int(window, 16):
+            self.assertLess(time.monotonic(), deadline, f"window {window} never became active")
+            time.sleep(0.1)
+
+    def test_a_click_that_activates_the_window_does_not_reach_the_page(self):
+        client = start_client(self.session, self.server.url + "clicks")
+        self.addCleanup(stop, client)
+        self.assertEqual(self.server.next_report(), "ready")
+        window = self.session.wait_for_window(client.pid)
+        other = subprocess.Popen(["xmessage", "-geometry", "200x80+1650+1050", "another application"],
+                                 env=self.session.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(other.kill)
+        other_window = self.session.run("xdotool", "search", "--sync", "--onlyvisible", "--class", "Xmessage").split()[0]
+        self.wait_until_active(hex(int(other_window)))
+
+        geometry = self.session._geometry(window)
+        x, y = int(geometry["Absolute upper-left X"]) + 600, int(geometry["Absolute upper-left Y"]) + 400
+        self.session.run("xdotool", "mousemove", str(x), str(y), "click", "1")
+        self.wait_until_active(window)
+        self.assertEqual(self.reports_within(1.0), [])
+        self.session.run("xdotool", "click", "1")
+        self.assertEqual(self.reports_within(1.5), ["mousedown", "mouseup", "click"])
 
     def test_product_table_is_empty_so_every_request_is_not_found(self):
         client = start_client(self.session, self.server.url)

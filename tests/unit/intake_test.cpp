@@ -42,10 +42,11 @@ struct IntakeFixture : testing::PageFixture {
     return set;
   }
 
-  // The one script a message produced (or "" when none).
-  std::string reply_to(const std::string& text) {
+  // The one script a message from the frame at `frame` (the top-level page
+  // when none) produced, or "" when none.
+  std::string reply_to(const std::string& text, std::optional<std::string> frame = std::nullopt) {
     std::size_t before = scripts().size();
-    intake.handle(page, text);
+    intake.handle(page, text, frame.value_or(shell->window(window).url));
     EXPECT_LE(scripts().size(), before + 1) << text;
     return scripts().size() == before ? "" : scripts().back();
   }
@@ -143,6 +144,28 @@ TEST(Intake, PagesFromAnotherOriginAreRefusedWithTheScopeText) {
                              R"({"cmd":"plugin:p|c","callback":1,"error":2})"})
       EXPECT_EQ(fixture.reply_to(call), error(scope_refusal("main", page))) << page << " " << call;
   }
+}
+
+TEST(Intake, EachMessageIsJudgedByTheFrameThatSentIt) {
+  const std::string greet = R"({"cmd":"greet","callback":1,"error":2,"name":"x"})";
+  const std::string module_call =
+      R"({"cmd":"bridge","callback":1,"error":2,"__bridgeModule":"App","message":{"cmd":"echo"}})";
+  const std::string hello = answer(R"("Hello, x! You've been greeted from C++!")");
+
+  // A frame of another origin inside the service's page is refused by its own address.
+  IntakeFixture local_page;
+  for (const char* frame : {"https://ads.example/banner?id=1", "about:blank", "https://app.tolvane.com.evil.example/"})
+    for (const auto& call : {greet, module_call})
+      EXPECT_EQ(local_page.reply_to(call, frame), error(scope_refusal("main", frame))) << frame;
+  EXPECT_EQ(local_page.reply_to(greet, "https://app.tolvane.com/widget/frame.html"), hello);
+  EXPECT_EQ(local_page.reply_to(R"({"cmd":"__initialized","callback":1,"error":2,"url":"f"})", "https://ads.example/"),
+            "");
+  EXPECT_EQ(local_page.loads, std::vector<std::string>{"f"});
+
+  // And a local frame is served even while the top-level page is elsewhere.
+  IntakeFixture remote_page("https://elsewhere.example/");
+  EXPECT_EQ(remote_page.reply_to(greet, "https://app.tolvane.com/frame"), hello);
+  EXPECT_EQ(remote_page.reply_to(greet), error(scope_refusal("main", "https://elsewhere.example/")));
 }
 
 TEST(Intake, ModuleCallsAreReadThenRunOnAWorker) {
