@@ -167,6 +167,9 @@ WebKitWebView* make_webview(WebKitWebContext* context, const WebViewAttributes& 
   webkit_settings_set_enable_developer_extras(settings, attributes.developer_tools);
   webkit_settings_set_enable_tabs_to_links(settings, TRUE);
   webkit_settings_set_enable_back_forward_navigation_gestures(settings, FALSE);
+  // Camera and microphone are the page's to ask for, as in the system's own
+  // web view; each request is put to the user (permission_request).
+  webkit_settings_set_enable_media_stream(settings, TRUE);
   if (attributes.user_agent) webkit_settings_set_user_agent(settings, attributes.user_agent->c_str());
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();

@@ -39,8 +39,15 @@ for (const type of ['mousedown', 'mouseup', 'click']) document.addEventListener(
 report('ready');
 </script></body></html>"""
 
+MICROPHONE = "<!doctype html><html><body><script>" + REPORT_JS + r"""
+navigator.mediaDevices.getUserMedia({ audio: true })
+  .then((stream) => { stream.getTracks().forEach((t) => t.stop()); return 'allowed'; }, (e) => e.name)
+  .then(report);
+</script></body></html>"""
+
 FILES = {
     "/": CHECKS,
+    "/microphone": MICROPHONE,
     "/clicks": CLICKS,
     "/secret-download.bin": (b"\x00download me", {"Content-Type": "application/octet-stream"}),
     "/attachment": (b"\x00attached", {"Content-Type": "application/octet-stream",
@@ -118,6 +125,28 @@ class WebViewRulesTest(unittest.TestCase):
         self.assertEqual(self.reports_within(1.0), [])
         self.session.run("xdotool", "click", "1")
         self.assertEqual(self.reports_within(1.5), ["mousedown", "mouseup", "click"])
+
+    def test_the_microphone_is_the_users_to_allow(self):
+        # A sound server with one silent microphone.
+        sound = subprocess.Popen(["pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1", "--disable-shm",
+                                  "-L", "module-null-source", "-L", "module-native-protocol-unix"],
+                                 env=self.session.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(sound.kill)
+        deadline = time.monotonic() + 10
+        while subprocess.run(["pactl", "info"], env=self.session.env(), capture_output=True).returncode != 0:
+            self.assertLess(time.monotonic(), deadline, "the sound server did not start")
+            time.sleep(0.1)
+        for key, answer in (("Escape", "NotAllowedError"), ("alt+a", "allowed")):  # dismissed; allowed
+            client = start_client(self.session, self.server.url + "microphone")
+            self.addCleanup(stop, client)
+            window = self.session.wait_for_window(client.pid)
+            deadline = time.monotonic() + 20
+            while not (prompts := [w for w in self.session.windows_of(client.pid) if w != window]):
+                self.assertLess(time.monotonic(), deadline, "no prompt appeared")
+                time.sleep(0.1)
+            self.session.run("xdotool", "windowactivate", "--sync", str(int(prompts[0], 16)), "key", key)
+            self.assertEqual(self.server.next_report(), answer)
+            stop(client)
 
     def test_product_table_is_empty_so_every_request_is_not_found(self):
         client = start_client(self.session, self.server.url)
