@@ -48,12 +48,7 @@ Result<ModuleTask> EventModule::read(const Value& message, const std::shared_ptr
   if (*command == 0) {  // listen
     std::uint64_t handler = 0;
     const json::Field fields[] = {event_field(event), label_field(label),
-                                  {"handler", true, [&](const Value& v) -> Result<void> {
-                                     auto id = json::read_u64(v);
-                                     if (!id) return unexpected(id.error());
-                                     handler = *id;
-                                     return {};
-                                   }}};
+                                  {"handler", true, json::into(handler)}};
     if (auto read = json::read_object(message, fields, "a map"); !read) return unexpected(read.error());
     return ModuleTask([window, event, label, handler]() -> Outcome {
       const std::uint32_t id = random_u32();
@@ -67,12 +62,7 @@ Result<ModuleTask> EventModule::read(const Value& message, const std::shared_ptr
 
   if (*command == 1) {  // unlisten
     std::uint32_t id = 0;
-    const json::Field fields[] = {event_field(event), {"eventId", true, [&](const Value& v) -> Result<void> {
-                                                         auto read = json::read_u32(v);
-                                                         if (!read) return unexpected(read.error());
-                                                         id = *read;
-                                                         return {};
-                                                       }}};
+    const json::Field fields[] = {event_field(event), {"eventId", true, json::into(id)}};
     if (auto read = json::read_object(message, fields, "a map"); !read) return unexpected(read.error());
     return ModuleTask([window, event, id]() -> Outcome {
       if (!window->send(unlisten_script(event, id))) return unexpected(Value(kCannotReachPage));

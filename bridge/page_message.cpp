@@ -26,35 +26,10 @@ Result<PageMessage> parse_page_message(std::string_view text) {
 
   PageMessage message;
   const json::Field fields[] = {
-      {"cmd", true,
-       [&](const json::Value& v) -> Result<void> {
-         auto cmd = json::read_string(v);
-         if (!cmd) return unexpected(cmd.error());
-         message.cmd = std::move(*cmd);
-         return {};
-       }},
-      {"callback", true,
-       [&](const json::Value& v) -> Result<void> {
-         auto id = json::read_u64(v);
-         if (!id) return unexpected(id.error());
-         message.callback = *id;
-         return {};
-       }},
-      {"error", true,
-       [&](const json::Value& v) -> Result<void> {
-         auto id = json::read_u64(v);
-         if (!id) return unexpected(id.error());
-         message.error = *id;
-         return {};
-       }},
-      {"__bridgeModule", false,
-       [&](const json::Value& v) -> Result<void> {
-         if (v.is_null()) return {};
-         auto module = json::read_string(v);
-         if (!module) return unexpected(module.error());
-         message.module = std::move(*module);
-         return {};
-       }},
+      {"cmd", true, json::into(message.cmd)},
+      {"callback", true, json::into(message.callback)},
+      {"error", true, json::into(message.error)},
+      {"__bridgeModule", false, json::into(message.module)},
   };
   if (auto read = json::read_object(*parsed, fields, "a map"); !read)
     return unexpected(read.error() + json::location_of_end(text));

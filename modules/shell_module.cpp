@@ -131,14 +131,7 @@ Result<bridge::ModuleTask> ShellModule::read(const json::Value& message,
          path = std::move(*text);
          return {};
        }},
-      {"with", false,
-       [&](const json::Value& value) -> Result<void> {
-         if (value.is_null()) return {};
-         auto text = json::read_string(value);
-         if (!text) return unexpected(text.error());
-         with = std::move(*text);
-         return {};
-       }},
+      {"with", false, json::into(with)},
   };
   if (auto read = json::read_object(message, fields, "a map"); !read) return unexpected(read.error());
   return bridge::ModuleTask([setup = setup_, path = std::move(path), with = std::move(with)] {

@@ -91,13 +91,7 @@ Result<bridge::ModuleTask> WindowModule::read(const Value& message,
   std::size_t command = 0;
   const Value* data = nullptr;
   const json::Field fields[] = {
-      {"cmd", true,
-       [&](const Value& v) -> Result<void> {
-         auto read = read_variant(v, kCommands);
-         if (!read) return unexpected(read.error());
-         command = *read;
-         return {};
-       }},
+      {"cmd", true, json::into(command, [](const Value& v) { return read_variant(v, kCommands); })},
       {"data", true,
        [&](const Value& v) -> Result<void> {
          data = &v;
@@ -110,13 +104,7 @@ Result<bridge::ModuleTask> WindowModule::read(const Value& message,
   std::optional<std::string> label;
   std::size_t question = 0;
   const json::Field window_command[] = {
-      {"type", true,
-       [&](const Value& v) -> Result<void> {
-         auto read = read_variant(v, kQuestions);
-         if (!read) return unexpected(read.error());
-         question = *read;
-         return {};
-       }},
+      {"type", true, json::into(question, [](const Value& v) { return read_variant(v, kQuestions); })},
       {"payload", false,
        [&](const Value& v) -> Result<void> {
          if (!v.is_null()) return unexpected(json::invalid_type(v, "unit"));  // no question takes one

@@ -6,9 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "base/result.h"
 #include "bridge/json/strict_parse.h"
@@ -43,6 +45,42 @@ struct Field {
   bool required;
   std::function<Result<void>(const Value&)> read;  // called with the member's value; may be empty
 };
+
+template <typename T>
+struct FieldValue {
+  using type = T;
+  static constexpr bool optional = false;
+};
+template <typename T>
+struct FieldValue<std::optional<T>> {
+  using type = T;
+  static constexpr bool optional = true;
+};
+
+// A field's `read` that keeps what `reader` (Value -> Result<value>) makes of
+// the member in `target`. An optional target takes null as absent.
+template <typename T, typename Reader>
+std::function<Result<void>(const Value&)> into(T& target, Reader reader) {
+  return [&target, reader](const Value& value) -> Result<void> {
+    if (FieldValue<T>::optional && value.is_null()) return {};
+    auto read = reader(value);
+    if (!read) return unexpected(read.error());
+    target = std::move(*read);
+    return {};
+  };
+}
+
+// As above, read as the target's own type: a string, u64, u32 or boolean.
+template <typename T>
+std::function<Result<void>(const Value&)> into(T& target) {
+  using Plain = typename FieldValue<T>::type;
+  return into(target, [](const Value& value) {
+    if constexpr (std::is_same_v<Plain, std::string>) return read_string(value);
+    else if constexpr (std::is_same_v<Plain, std::uint64_t>) return read_u64(value);
+    else if constexpr (std::is_same_v<Plain, std::uint32_t>) return read_u32(value);
+    else return read_bool(value);
+  });
+}
 
 // Walks the object's members in document order. A key that a field names is
 // read with that field's `read` (its error is returned as is), and fails with
