@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "shell/window_attributes.h"
 #include "shell/window_state.h"
@@ -50,8 +51,17 @@ struct ScaleFactorChanged {
 struct ThemeChanged {
   Theme theme = Theme::light;
 };
+// Files dragged over the web view: brought in, let go, or taken away again.
+struct FileDrop {
+  enum class Phase { hovered, dropped, cancelled };
+  Phase phase = Phase::hovered;
+  // The drag's file names in its own order; none for a drag of anything else,
+  // and none when cancelled.
+  std::vector<std::string> paths;
+};
 
-using WindowEvent = std::variant<CloseRequested, Destroyed, Resized, Moved, Focused, ScaleFactorChanged, ThemeChanged>;
+using WindowEvent =
+    std::variant<CloseRequested, Destroyed, Resized, Moved, Focused, ScaleFactorChanged, ThemeChanged, FileDrop>;
 using WindowEventHandler = std::function<void(const WindowEvent&)>;
 
 struct Ready {};

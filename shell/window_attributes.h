@@ -66,6 +66,9 @@ struct WebViewAttributes {
   std::map<std::string, SchemeHandler> scheme_handlers;
   // Whether a click that activates the window also reaches the page.
   bool accept_first_mouse = false;
+  // Files dragged onto the web view become FileDrop window events and the
+  // page sees no drag at all; off, the web view handles drags itself.
+  bool file_drop_enabled = false;
 };
 
 }  // namespace tolvane::shell

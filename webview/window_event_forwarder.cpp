@@ -85,6 +85,13 @@ void WindowEventForwarder::operator()(const shell::WindowEvent& event) {
             theme_ = change.theme;
             emit("bridge://theme-changed", change.theme == shell::Theme::dark ? "dark" : "light");
           },
+          [&](const shell::FileDrop& drop) {
+            switch (drop.phase) {
+              case shell::FileDrop::Phase::hovered: emit("bridge://file-drop-hover", drop.paths); break;
+              case shell::FileDrop::Phase::dropped: emit("bridge://file-drop", drop.paths); break;
+              case shell::FileDrop::Phase::cancelled: emit("bridge://file-drop-cancelled", nullptr); break;
+            }
+          },
       },
       event);
 }

@@ -8,6 +8,7 @@
 #include <csignal>
 
 #include "shell/gtk/gtk_displays.h"
+#include "shell/gtk/gtk_file_drop.h"
 #include "shell/gtk/gtk_menu_bar.h"
 #include "shell/gtk/gtk_native_window.h"
 #include "shell/gtk/gtk_webview.h"
@@ -82,6 +83,7 @@ GtkShell::~GtkShell() {
   {
     for (gulong handler : native.signal_handlers) g_signal_handler_disconnect(native.window, handler);
     if (native.webview_handler != 0) g_signal_handler_disconnect(native.webview, native.webview_handler);
+    if (native.webview != nullptr) stop_file_drops(GTK_WIDGET(native.webview));
   }
   g_object_unref(context_);
   g_main_loop_unref(loop_);
@@ -166,6 +168,8 @@ Result<void> GtkShell::create_webview(WindowId window, const WebViewAttributes& 
     register_scheme(scheme);
   }
   native.webview = make_webview(context_, attributes);
+  if (attributes.file_drop_enabled)
+    intercept_file_drops(GTK_WIDGET(native.webview), [this, window](FileDrop drop) { raise(window, drop); });
   native.webview_handler = g_signal_connect_data(
       native.webview, "size-allocate", G_CALLBACK(+[](GtkWidget*, GdkRectangle*, gpointer data) {
         auto* target = static_cast<SignalTarget*>(data);

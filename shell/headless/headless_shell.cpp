@@ -18,7 +18,7 @@ std::string describe(const RunEvent& event) {
           [](const Ready&) { return std::string("ready"); },
           [](const WindowEventOf& e) {
             static const char* kNames[] = {"close-requested", "destroyed", "resized", "moved", "focused",
-                                           "scale-factor-changed", "theme-changed"};
+                                           "scale-factor-changed", "theme-changed", "file-drop"};
             return "window " + e.label + " " + kNames[e.event.index()];
           },
           [](const ExitRequested& e) { return "exit-requested " + std::to_string(e.code); },

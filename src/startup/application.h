@@ -18,6 +18,8 @@ namespace tolvane {
 
 struct LaunchOptions {
   bool web_inspector = false;  // the web team's build only
+  // The application's own commands; empty means the product's (greet).
+  bridge::CommandHandler app_commands;
 };
 
 using SettingsSource = std::function<Result<std::shared_ptr<const AppSettings>>()>;

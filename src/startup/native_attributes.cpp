@@ -33,6 +33,7 @@ shell::WebViewAttributes native_webview_attributes(const WindowSettings& window,
   out.user_agent = window.user_agent;
   out.developer_tools = developer_tools;
   out.accept_first_mouse = window.accept_first_mouse;
+  out.file_drop_enabled = window.file_drop_enabled;
   return out;
 }
 

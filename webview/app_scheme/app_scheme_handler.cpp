@@ -2,10 +2,10 @@
 
 #include <optional>
 
+#include "base/utf8.h"
 #include "bridge/random_ids.h"
 #include "webview/app_scheme/asset_path.h"
 #include "webview/app_scheme/mime_type.h"
-#include "webview/app_scheme/utf8_lossy.h"
 
 namespace tolvane::app_scheme {
 

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "webview/app_scheme/utf8_lossy.h"
+#include "base/utf8.h"
 
 namespace tolvane::app_scheme {
 namespace {
