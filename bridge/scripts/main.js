@@ -34,7 +34,10 @@
   }
 
   function transformCallback(callback, once) {
-    const identifier = uid();
+    // Random ids collide among thousands of pending calls; a taken one would
+    // hand its answer to the wrong call.
+    let identifier = uid();
+    while (Object.prototype.hasOwnProperty.call(window, `_${identifier}`)) identifier = uid();
     const property = `_${identifier}`;
     Object.defineProperty(window, property, {
       value: (result) => {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <csignal>
 
+#include "shell/gtk/freed_memory.h"
 #include "shell/gtk/gtk_displays.h"
 #include "shell/gtk/gtk_file_drop.h"
 #include "shell/gtk/gtk_menu_bar.h"
@@ -206,9 +207,18 @@ WebKitWebView* GtkShell::webview_of(WindowId window) const {
 }
 
 void GtkShell::evaluate_script(WindowId window, std::string_view script) {
-  if (WebKitWebView* view = webview_of(window))
-    webkit_web_view_evaluate_javascript(view, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr,
-                                        nullptr, nullptr, nullptr);
+  WebKitWebView* view = webview_of(window);
+  if (!view) return;
+  script_sent();
+  // The value is not wanted, only the moment the page is done with the script.
+  webkit_web_view_evaluate_javascript(
+      view, script.data(), static_cast<gssize>(script.size()), nullptr, nullptr, nullptr,
+      [](GObject* source, GAsyncResult* result, gpointer) {
+        if (JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, nullptr))
+          g_object_unref(value);
+        script_done();
+      },
+      nullptr);
 }
 
 std::optional<std::string> GtkShell::current_url(WindowId window) const {

@@ -73,8 +73,10 @@ void HeadlessShell::on_window_event(WindowId window, WindowEventHandler handler)
 }
 
 void HeadlessShell::evaluate_script(WindowId window, std::string_view script) {
-  if (auto it = windows_.find(window); it != windows_.end() && !it->second.released)
-    it->second.evaluated_scripts.emplace_back(script);
+  auto it = windows_.find(window);
+  if (it == windows_.end()) return;
+  if (it->second.released) ++it->second.scripts_after_release;
+  else it->second.evaluated_scripts.emplace_back(script);
 }
 
 std::optional<std::string> HeadlessShell::current_url(WindowId window) const {

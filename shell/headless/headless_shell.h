@@ -25,6 +25,8 @@ class HeadlessShell final : public Shell {
     std::string url;
     std::vector<std::string> evaluated_scripts;
     bool released = false;
+    // Scripts the application still asked to evaluate after the release.
+    std::size_t scripts_after_release = 0;
   };
 
   static Result<std::unique_ptr<HeadlessShell>> create(const ShellOptions& options = {});

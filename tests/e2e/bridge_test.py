@@ -23,6 +23,12 @@ async function checks() {
   out.errors = [await invoke('greet', {}), await invoke('greet', { name: 42 }), await invoke('greet', { name: null }),
                 await invoke('hello', {}), await invoke('Greet', { name: 'x' })];
   out.together = await Promise.all(['a', 'b', 'c'].map((name) => invoke('greet', { name })));
+  // Random callback ids that repeat: each call still gets its own answer.
+  const random = crypto.getRandomValues;
+  const drawn = [7, 7, 7, 8, 8, 9, 9, 10];
+  crypto.getRandomValues = (array) => { array[0] = drawn.length ? drawn.shift() : random.call(crypto, array)[0]; return array; };
+  out.repeatedIds = await Promise.all(['d', 'e'].map((name) => invoke('greet', { name })));
+  crypto.getRandomValues = random;
   out.objectForm = await invoke({ cmd: 'greet', name: 'object form' });
   out.invalidArgument = await window.__BRIDGE_INVOKE__(5).catch((e) => e instanceof Error && e.message);
   out.leftBehind = callbacks().filter((k) => !before.includes(k));
@@ -165,6 +171,7 @@ class BridgeTest(unittest.TestCase):
             {"err": "command Greet not found"},
         ])
         self.assertEqual(self.out["together"], [{"ok": greeting(n)} for n in "abc"])
+        self.assertEqual(self.out["repeatedIds"], [{"ok": greeting(n)} for n in "de"])
         self.assertEqual(self.out["objectForm"], {"ok": greeting("object form")})
         self.assertEqual(self.out["invalidArgument"], "Invalid argument type.")
 

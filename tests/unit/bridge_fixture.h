@@ -11,20 +11,27 @@
 
 namespace tolvane::testing {
 
+// A window labelled `label` with the given web view, and its page channel.
+inline std::shared_ptr<bridge::PageChannel> open_page(shell::HeadlessShell& shell, const std::string& label,
+                                                      const shell::WebViewAttributes& webview) {
+  shell::WindowAttributes attributes;
+  attributes.label = label;
+  const shell::WindowId window = *shell.create_window(attributes);
+  EXPECT_TRUE(shell.create_webview(window, webview));
+  return std::make_shared<bridge::PageChannel>(shell, window, label);
+}
+
 struct PageFixture {
   std::unique_ptr<shell::HeadlessShell> shell = std::move(*shell::HeadlessShell::create());
   shell::WindowId window = 0;
   std::shared_ptr<bridge::PageChannel> page;
 
   explicit PageFixture(std::string url = "https://app.tolvane.com/", std::string label = "main") {
-    shell::WindowAttributes attributes;
-    attributes.label = label;
-    window = *shell->create_window(attributes);
     shell::WebViewAttributes webview;
     webview.start_url = std::move(url);
     webview.on_commit = [this] { page->committed(); };
-    EXPECT_TRUE(shell->create_webview(window, webview));
-    page = std::make_shared<bridge::PageChannel>(*shell, window, label);
+    page = open_page(*shell, label, webview);
+    window = page->window();
   }
 
   const std::vector<std::string>& scripts() const { return shell->window(window).evaluated_scripts; }
