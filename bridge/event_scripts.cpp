@@ -1,6 +1,7 @@
 #include "bridge/event_scripts.h"
 
 #include "bridge/injected_scripts.h"
+#include "bridge/reply.h"
 #include "bridge/script_template.h"
 #include "bridge_scripts.h"
 
@@ -10,8 +11,9 @@ std::string delivery_script(std::string_view event_json, std::string_view source
                             std::string_view payload_json) {
   // Built by hand, not from a template: it is on every event's path.
   const std::string function = "window[\"" + page_names().event_function + "\"]";
+  const ArgumentExpression payload(payload_json);
   std::string script;
-  script.reserve(function.size() * 2 + event_json.size() + source_label_json.size() + payload_json.size() + 64);
+  script.reserve(function.size() * 2 + event_json.size() + source_label_json.size() + payload.reserve_size() + 64);
   script += function;
   script += " && ";
   script += function;
@@ -20,7 +22,7 @@ std::string delivery_script(std::string_view event_json, std::string_view source
   script += ", windowLabel: ";
   script += source_label_json;
   script += ", payload: ";
-  script += payload_json;
+  payload.append_to(script);
   script += "});";
   return script;
 }

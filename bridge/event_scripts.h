@@ -9,7 +9,8 @@
 
 namespace tolvane::bridge {
 
-// `event_json`, `label_json`, `payload_json`: JSON texts, written once per emission.
+// `event_json`, `label_json`, `payload_json`: JSON texts, written once per
+// emission. The payload goes as a reply's answer would (ArgumentExpression).
 std::string delivery_script(std::string_view event_json, std::string_view source_label_json,
                             std::string_view payload_json);
 std::string listen_script(std::string_view event, std::uint32_t id, const std::optional<std::string>& window_label,

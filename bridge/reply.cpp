@@ -108,12 +108,24 @@ std::string reply_around(std::uint64_t callback_id, std::size_t argument_size, A
 
 }  // namespace
 
-std::string argument_expression(std::string json_text) {
-  const auto quoted = parse_form_quotes(json_text);
-  if (!quoted) return json_text;
+ArgumentExpression::ArgumentExpression(std::string_view json_text)
+    : json_text_(json_text), quoted_(parse_form_quotes(json_text)) {}
+
+std::size_t ArgumentExpression::reserve_size() const {
+  if (!quoted_) return json_text_.size();
+  return json_text_.size() + *quoted_ + kParseOpen.size() + kParseClose.size() + 8;
+}
+
+void ArgumentExpression::append_to(std::string& script) const {
+  if (quoted_) append_parse_form(script, json_text_, *quoted_);
+  else script += json_text_;
+}
+
+std::string argument_expression(std::string_view json_text) {
+  const ArgumentExpression argument(json_text);
   std::string expression;
-  expression.reserve(json_text.size() + *quoted + kParseOpen.size() + kParseClose.size() + 8);
-  append_parse_form(expression, json_text, *quoted);
+  expression.reserve(argument.reserve_size());
+  argument.append_to(expression);
   return expression;
 }
 
@@ -122,10 +134,8 @@ std::string reply_script(std::uint64_t callback_id, std::string_view argument) {
 }
 
 std::string json_reply_script(std::uint64_t callback_id, std::string_view json_text) {
-  const auto quoted = parse_form_quotes(json_text);
-  if (!quoted) return reply_script(callback_id, json_text);
-  return reply_around(callback_id, json_text.size() + *quoted + kParseOpen.size() + kParseClose.size() + 8,
-                      [&](std::string& script) { append_parse_form(script, json_text, *quoted); });
+  const ArgumentExpression argument(json_text);
+  return reply_around(callback_id, argument.reserve_size(), [&](std::string& script) { argument.append_to(script); });
 }
 
 Result<std::string> write_json(const Value& value) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,8 +24,24 @@ using Outcome = Result<Value, Value>;
 inline constexpr std::size_t kParseFormThreshold = 10240;
 inline constexpr std::size_t kParseFormLimit = 1073741822;
 
-// The expression that stands for a value, given its compact JSON text.
-std::string argument_expression(std::string json_text);
+// The expression that stands for a value, given its compact JSON text: the
+// text itself, or JSON.parse('…') of it. Shared by replies and event
+// deliveries, so that a page gets the same value either way. Borrows the
+// text, which must outlive it.
+class ArgumentExpression {
+ public:
+  explicit ArgumentExpression(std::string_view json_text);
+  // Bytes to reserve for it: its size, plus room that append_to may write past its end.
+  std::size_t reserve_size() const;
+  void append_to(std::string& script) const;
+
+ private:
+  std::string_view json_text_;
+  std::optional<std::size_t> quoted_;  // bytes to escape, when it takes the parse form
+};
+
+// The expression alone, as a new string.
+std::string argument_expression(std::string_view json_text);
 // The script that hands `argument` to the page function `_<id>`, or warns on
 // the console when the page no longer has it.
 std::string reply_script(std::uint64_t callback_id, std::string_view argument);

@@ -1,6 +1,7 @@
 """Events between the window and its page: listening, emitting, close
 prevention, and what the window system reports."""
 
+import json
 import time
 import unittest
 
@@ -24,6 +25,17 @@ addEventListener('load', async () => {
   await new Promise((r) => setTimeout(r, 100));
   out.order = order;
   out.ids = [first.ok, second.ok];
+
+  // Over 10 KB, so it reaches the page through JSON.parse('…').
+  const big = { title: "it's \"big\"", rows: [] };
+  for (let i = 0; i < 450; i++) {
+    big.rows.push({ i, text: `row ${i}: it's "q" \\ \\' \u2028 \u2029 \0 智能 😀 <\/script>\n\t`, more: [i, null, true, 1.5] });
+  }
+  let bigArrived;
+  const bigReceived = new Promise((resolve) => { bigArrived = resolve; });
+  await listen('big', null, (e) => bigArrived(e.payload));
+  out.bigEmit = await call({ cmd: 'emit', event: 'big', payload: big });
+  out.big = { sent: big, received: await bigReceived };
   out.errors = [
     await call({ cmd: 'listen', event: 'has space', handler: 1 }),
     await call({ cmd: 'listen', event: 'ok', windowLabel: 'a.b', handler: 1 }),
@@ -95,6 +107,14 @@ class EventsTest(unittest.TestCase):
             {"err": "unknown variant `shout`, expected one of `listen`, `unlisten`, `emit`"},
             "number",
         ])
+
+    def test_a_large_payload_arrives_whole(self):
+        out = self.next_result()
+        self.assertEqual(out["bigEmit"], {"ok": None})
+        sent, received = out["big"]["sent"], out["big"]["received"]
+        self.assertGreater(len(json.dumps(sent, ensure_ascii=False).encode()), 40_000)
+        self.assertIn("\u2028 \u2029 \0 智能 😀", sent["rows"][0]["text"])
+        self.assertEqual(received, sent)
 
     def test_window_system_happenings_reach_the_page(self):
         self.next_result()

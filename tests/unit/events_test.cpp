@@ -76,6 +76,66 @@ TEST(EventChannel, EmitsToAllToALabelOrToNone) {
             (std::vector<std::string>{delivery("ping", "\"main\"", "{\"n\":1}"), delivery("ping", "null", "null")}));
 }
 
+// The payload a page reads from a delivery script: a literal read as JSON, or
+// the single-quoted string inside JSON.parse('…') read as a script reads it
+// (only \\ and \' may be escaped; a raw line break would end the script).
+std::optional<json::Value> page_payload(const std::string& script, bool& parse_form) {
+  const std::string head = ", payload: ";
+  const auto at = script.find(head);
+  if (at == std::string::npos || !script.ends_with("});")) return std::nullopt;
+  const std::string expression = script.substr(at + head.size(), script.size() - at - head.size() - 3);
+  parse_form = expression.starts_with("JSON.parse('");
+  if (!parse_form) return json::Value::parse(expression, nullptr, false);
+  std::string text;
+  std::size_t i = std::string_view("JSON.parse('").size();
+  for (; i < expression.size() && expression[i] != '\''; ++i) {
+    if (expression[i] == '\n' || expression[i] == '\r') return std::nullopt;
+    if (expression[i] == '\\') {
+      if (++i == expression.size() || (expression[i] != '\\' && expression[i] != '\'')) return std::nullopt;
+    }
+    text += expression[i];
+  }
+  if (expression.substr(i) != "')") return std::nullopt;
+  return json::Value::parse(text, nullptr, false);
+}
+
+TEST(EventChannel, LargeObjectAndArrayPayloadsGoInTheParseFormAndArriveIntact) {
+  const std::string tricky = "it's \"quoted\" C:\\dir\\ \\' \n\t line\u2028sep\u2029para 智能 😀 </script>";
+  auto padded_object = [&](std::size_t padding) {
+    return json::Value{{"text", tricky}, {"pad", std::string(padding, 'p')}, {"list", {1, 2.5, nullptr, true}}};
+  };
+  json::Value big_array = json::Value::array();
+  while (big_array.dump().size() <= bridge::kParseFormThreshold) big_array.push_back(padded_object(40));
+  json::Value at_threshold = padded_object(0);
+  at_threshold["pad"] = std::string(bridge::kParseFormThreshold - at_threshold.dump().size(), 'p');
+  ASSERT_EQ(at_threshold.dump().size(), bridge::kParseFormThreshold);
+  struct Case {
+    const char* name;
+    json::Value payload;
+    bool parse_form;
+  };
+  const Case cases[] = {
+      {"small object", padded_object(10), false},
+      {"object at the threshold", at_threshold, false},
+      {"object one byte over", padded_object(bridge::kParseFormThreshold + 1 - padded_object(0).dump().size()), true},
+      {"large object", padded_object(50000), true},
+      {"large array", big_array, true},
+      {"large string", tricky + std::string(20000, 's'), false},
+      {"scalar", 42, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TwoWindows w;
+    ASSERT_TRUE(w.events->emit_all("chat:update", "main", c.payload));
+    ASSERT_EQ(w.scripts(*w.main).size(), 1u);
+    bool parse_form = false;
+    const auto payload = page_payload(w.scripts(*w.main)[0], parse_form);
+    ASSERT_TRUE(payload) << w.scripts(*w.main)[0].substr(0, 200);
+    EXPECT_EQ(*payload, c.payload);
+    EXPECT_EQ(parse_form, c.parse_form);
+  }
+}
+
 TEST(EventModule, ReadsNamesLabelsAndIdsByTheirRules) {
   TwoWindows w;
   bridge::EventModule module(w.events);
