@@ -5,7 +5,9 @@
   const handler = window.webkit.messageHandlers.ipc;
   window.addEventListener('tolvane:ipc', (event) => {
     event.preventDefault();  // taken: the page's channel does not hold it
-    if (typeof event.detail === 'string') handler.postMessage({ body: event.detail, frame: location.href });
+    // One text, the address first: an address never holds a line break, and
+    // a single string crosses to the native side cheaper than an object.
+    if (typeof event.detail === 'string') handler.postMessage(location.href + '\n' + event.detail);
   }, true);
   window.dispatchEvent(new Event('tolvane:ipc-ready'));
 })();

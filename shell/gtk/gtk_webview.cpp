@@ -1,7 +1,7 @@
 #include "shell/gtk/gtk_webview.h"
 
-#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "shell_scripts.h"
@@ -31,26 +31,17 @@ void add_script(WebKitUserContentManager* content, std::string_view source, cons
   webkit_user_script_unref(script);
 }
 
-// The text property `name` of a relayed message, if it is one.
-std::optional<std::string> text_property(JSCValue* message, const char* name) {
-  JSCValue* value = jsc_value_object_get_property(message, name);
-  std::optional<std::string> text;
-  if (jsc_value_is_string(value)) {
-    gchar* chars = jsc_value_to_string(value);
-    if (chars != nullptr) text = chars;
-    g_free(chars);
-  }
-  g_object_unref(value);
-  return text;
-}
-
+// The relay posts the frame's address, a line break, then the page's text.
 void message_received(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data) {
   auto* callbacks = static_cast<PageCallbacks*>(data);
-  JSCValue* message = webkit_javascript_result_get_js_value(result);
-  if (!callbacks->on_message || !jsc_value_is_object(message)) return;
-  auto body = text_property(message, "body");  // only texts are messages
-  auto frame = text_property(message, "frame");
-  if (body && frame) callbacks->on_message(std::move(*body), std::move(*frame));
+  JSCValue* value = webkit_javascript_result_get_js_value(result);
+  if (!callbacks->on_message || !jsc_value_is_string(value)) return;
+  gchar* text = jsc_value_to_string(value);
+  if (text == nullptr) return;
+  std::string_view message(text);
+  if (const std::size_t split = message.find('\n'); split != std::string_view::npos)
+    callbacks->on_message(std::string(message.substr(split + 1)), std::string(message.substr(0, split)));
+  g_free(text);
 }
 
 void load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer data) {
