@@ -123,22 +123,25 @@ class Programs:
 
 
 def run_calls(programs, args):
-    """One round of every call figure per launch, after a shorter warm-up
-    round; the two programs take turns, so that both see the same drift in
-    what else the machine is doing."""
+    """Each launch runs a shorter warm-up round and then `--rounds`
+    rounds of every call figure, and counts the fastest round of each figure:
+    the slower ones did the same work while something else (the collector,
+    the JIT, another process) took its share. The two programs take turns, so
+    that both see the same drift in what else the machine is doing."""
     samples = {name: {figure: [] for figure, _, _ in CALL_FIGURES} for name in ("floor", "bridge")}
     checks = {}
-    for launch in range(args.rounds):
+    query = f"mode=calls&calls={args.calls}&warmup={args.calls // 10}&rounds={args.rounds}"
+    for launch in range(args.call_launches):
         for name in ("floor", "bridge"):
-            process = programs.start(name, f"mode=calls&calls={args.calls}&warmup={args.calls // 10}")
+            process = programs.start(name, query)
             try:
                 report = programs.report(name, args.timeout)
             finally:
                 programs.stop(process)
             checks.setdefault(name, report["checks"])
-            for figure, times in report["rounds"][0].items():
-                samples[name][figure].append(times)
-        print(f"  round {launch + 1}: floor and bridge", flush=True)
+            for figure in report["rounds"][0]:
+                samples[name][figure].append(min(times[figure] for times in report["rounds"]))
+        print(f"  launch {launch + 1}: floor and bridge", flush=True)
     if checks["floor"] != checks["bridge"]:
         sys.exit(f"the programs gave the page different values:\n{checks['floor']}\n{checks['bridge']}")
     return samples
@@ -190,7 +193,9 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--build-dir", type=pathlib.Path, default=ROOT / "build" / "default")
     parser.add_argument("--calls", type=int, default=20000, help="calls per call figure")
-    parser.add_argument("--rounds", type=int, default=3, help="launches of each program for the call figures")
+    parser.add_argument("--call-launches", type=int, default=3, help="launches of each program for the call figures")
+    parser.add_argument("--rounds", type=int, default=3,
+                        help="rounds of the call figures in each launch; the fastest counts")
     parser.add_argument("--launches", type=int, default=5, help="measured launches for start-up and memory")
     parser.add_argument("--settle", type=float, default=3.0, help="seconds after load before memory is read")
     parser.add_argument("--timeout", type=float, default=240.0, help="seconds to wait for one page report")
@@ -204,7 +209,7 @@ def main():
             PageServer({"/": PAGE}) as server:
         programs = Programs(session, server, args.build_dir.resolve(), pathlib.Path(logs))
         if not args.skip_calls:
-            print(f"call figures: {args.rounds} launches of each, one round each", flush=True)
+            print(f"call figures: {args.call_launches} launches of each, {args.rounds} rounds each", flush=True)
             calls = run_calls(programs, args)
             for figure, label, target in CALL_FIGURES:
                 rows.append((label.format(calls=args.calls), "ms", calls["floor"][figure], calls["bridge"][figure],

@@ -29,8 +29,11 @@
   // Core.
   if (!window.__BRIDGE__) Object.defineProperty(window, '__BRIDGE__', { value: {} });
 
+  // One buffer for every draw: a fresh typed array per call is garbage on
+  // every message.
+  const drawn = new Uint32Array(1);
   function uid() {
-    return window.crypto.getRandomValues(new Uint32Array(1))[0];
+    return window.crypto.getRandomValues(drawn)[0];
   }
 
   function transformCallback(callback, once) {
