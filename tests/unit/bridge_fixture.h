@@ -11,14 +11,20 @@
 
 namespace tolvane::testing {
 
-// A window labelled `label` with the given web view, and its page channel.
+// A window with the given attributes and web view, and its page channel.
+inline std::shared_ptr<bridge::PageChannel> open_page(shell::HeadlessShell& shell,
+                                                      const shell::WindowAttributes& attributes,
+                                                      const shell::WebViewAttributes& webview) {
+  const shell::WindowId window = *shell.create_window(attributes);
+  EXPECT_TRUE(shell.create_webview(window, webview));
+  return std::make_shared<bridge::PageChannel>(shell, window, attributes.label);
+}
+
 inline std::shared_ptr<bridge::PageChannel> open_page(shell::HeadlessShell& shell, const std::string& label,
                                                       const shell::WebViewAttributes& webview) {
   shell::WindowAttributes attributes;
   attributes.label = label;
-  const shell::WindowId window = *shell.create_window(attributes);
-  EXPECT_TRUE(shell.create_webview(window, webview));
-  return std::make_shared<bridge::PageChannel>(shell, window, label);
+  return open_page(shell, attributes, webview);
 }
 
 struct PageFixture {

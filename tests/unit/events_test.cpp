@@ -5,6 +5,7 @@
 #include "bridge/event_scripts.h"
 #include "bridge/listener_registry.h"
 #include "bridge/reply.h"
+#include "bridge_fixture.h"
 #include "module_call.h"
 #include "shell/headless/headless_shell.h"
 #include "webview/window_event_forwarder.h"
@@ -41,14 +42,12 @@ struct TwoWindows {
   std::shared_ptr<PageChannel> other = add("other");
 
   std::shared_ptr<PageChannel> add(const std::string& label) {
-    shell::WindowAttributes attributes;
-    attributes.label = label;
-    attributes.inner_size = {1280, 800};
-    auto id = *shell->create_window(attributes);
+    shell::WindowAttributes window;
+    window.label = label;
+    window.inner_size = {1280, 800};
     shell::WebViewAttributes webview;
     webview.start_url = "https://app.tolvane.com/";
-    EXPECT_TRUE(shell->create_webview(id, webview));
-    auto page = std::make_shared<PageChannel>(*shell, id, label);
+    auto page = testing::open_page(*shell, window, webview);
     page->committed();
     open.push_back(page);
     return page;
