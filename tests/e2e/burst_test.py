@@ -72,6 +72,13 @@ addEventListener('load', async () => {
   await sleep(500);
   console.warn = warn;
   report({ tally, warnings, leftBehind: callbacks() - before });
+
+  // Then the page goes on being used, lightly.
+  while ((await fetch('/more')).status !== 200) await sleep(100);
+  for (;;) {
+    await burst(100);
+    await sleep(1000);
+  }
 });
 </script></body></html>"""
 
@@ -101,11 +108,7 @@ class BurstTest(unittest.TestCase):
                 .replace("__REFUSED__", json.dumps(REFUSED)).replace("__UNKNOWN__", json.dumps(UNKNOWN)))
         self.server = PageServer({"/": page}).__enter__()
         self.addCleanup(self.server.__exit__, None, None, None)
-        # GLib before 2.76 keeps freed slices (one per script the client hands
-        # a page) in caches that only later load trims. The client cannot opt
-        # out itself, as GLib reads this before main() runs; with it set, what
-        # is measured is what the client itself gives back.
-        self.client = start_client(self.session, self.server.url, env={"G_SLICE": "always-malloc"})
+        self.client = start_client(self.session, self.server.url)
         self.addCleanup(lambda: stop(self.client))
 
     def settled_memory(self, seconds=2.0):
@@ -133,8 +136,12 @@ class BurstTest(unittest.TestCase):
         with self.subTest("memory back"):
             if sanitized(self.client.pid):
                 self.skipTest("the sanitizer's allocator keeps freed memory")
-            # Freed memory may take a moment to go back; wait for it, a while at most.
-            deadline = time.monotonic() + 20
+            # GLib before 2.76 keeps the small blocks freed after a burst (a few
+            # for every message and script) in caches that it empties only
+            # when later use finds them older than 15 s; so the page goes on
+            # being used, and memory is given a while to come back.
+            self.server.pages["/more"] = "more"
+            deadline = time.monotonic() + 45
             after = self.settled_memory()
             while after > before * 1.1 and time.monotonic() < deadline:
                 after = self.settled_memory()
